@@ -1,0 +1,44 @@
+// CalculatorForm: the main window's three texts and their update cycle.
+//
+// The form holds the result, the attenuation and the input SWR, computes the
+// first result when it is constructed (before any window exists) and, on
+// every edit, captures the fields from its window, recomputes and publishes
+// them back. It reaches its window only through FormWindow: capture, publish
+// and a modal alert. It never corrects, clears or moves anything itself.
+#pragma once
+
+#include "ui/framework/cstring.h"
+#include "ui/framework/data_exchange.h"
+
+// What the form needs from the window that shows it.
+class FormWindow {
+public:
+    virtual void CaptureFields() = 0;                   // controls to fields
+    virtual void PublishFields() = 0;                   // fields to controls
+    virtual void ShowAlert(const CString& text) = 0;  // modal; returns once dismissed
+
+protected:
+    ~FormWindow() = default;
+};
+
+class CalculatorForm {
+public:
+    explicit CalculatorForm(FormWindow& window);
+
+    // Recomputes the result from the two inputs; shows an alert first when
+    // the outcome carries one.
+    void Calculate();
+
+    // Binds the three fields, in the order result, attenuation, input SWR.
+    void DoDataExchange(CDataExchange* pDX);
+
+    // One update cycle, after any edit in either input field.
+    void OnUpdateInput();
+
+    CString m_strResult;
+    CString m_strAttenuation;
+    CString m_strInputSwr;
+
+private:
+    FormWindow& m_window;
+};

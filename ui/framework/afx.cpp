@@ -1,0 +1,31 @@
+#include "ui/framework/afx.h"
+
+#include "ui/framework/cwinapp.h"
+#include "ui/framework/cwnd.h"
+
+HINSTANCE AfxGetResourceHandle() {
+    CWinApp* app = AfxGetApp();
+    return app != nullptr && app->m_hInstance != nullptr ? app->m_hInstance : ::GetModuleHandleA(nullptr);
+}
+
+HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type) {
+    // The program is one module; the lookup only confirms it holds the resource.
+    HINSTANCE module = AfxGetResourceHandle();
+    (void)::FindResourceA(module, name, type);
+    return module;
+}
+
+int AfxMessageBox(const char* text, UINT nType, UINT) {
+    CWinApp* app = AfxGetApp();
+    HWND owner = nullptr;
+    const char* caption = nullptr;
+    if (app != nullptr) {
+        if (app->m_pMainWnd != nullptr) owner = app->m_pMainWnd->GetSafeHwnd();
+        caption = app->m_strAppName;
+    }
+    return ::MessageBoxA(owner, text, caption, nType);
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd()), m_hDC(::BeginPaint(m_hWnd, &m_ps)) {}
+
+CPaintDC::~CPaintDC() { ::EndPaint(m_hWnd, &m_ps); }

@@ -1,0 +1,75 @@
+#include "ui/framework/cwnd.h"
+
+#include <array>
+
+namespace {
+// Windows with objects attached: the main window and at most one modal box
+// over it, so a small fixed table serves.
+struct Attachment {
+    HWND hWnd;
+    CWnd* pWnd;
+};
+std::array<Attachment, 8> g_attached{};
+}  // namespace
+
+CWnd::~CWnd() { Detach(); }
+
+CWnd* CWnd::FromHandle(HWND hWnd) {
+    if (hWnd == nullptr) return nullptr;
+    for (const Attachment& a : g_attached)
+        if (a.hWnd == hWnd) return a.pWnd;
+    return nullptr;
+}
+
+void CWnd::Attach(HWND hWnd) {
+    for (Attachment& a : g_attached) {
+        if (a.hWnd == nullptr) {
+            a = {hWnd, this};
+            m_hWnd = hWnd;
+            return;
+        }
+    }
+}
+
+void CWnd::Detach() {
+    for (Attachment& a : g_attached)
+        if (a.pWnd == this) a = {};
+    m_hWnd = nullptr;
+}
+
+void CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
+}
+
+void CWnd::CenterWindow(HWND owner) {
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (owner != nullptr) ::GetWindowRect(owner, &area);
+    const LONG width = window.right - window.left;
+    const LONG height = window.bottom - window.top;
+    LONG x = area.left + (area.right - area.left - width) / 2;
+    LONG y = area.top + (area.bottom - area.top - height) / 2;
+    // Keep the whole window on the screen.
+    const LONG maxX = ::GetSystemMetrics(SM_CXSCREEN) - width;
+    const LONG maxY = ::GetSystemMetrics(SM_CYSCREEN) - height;
+    if (x > maxX) x = maxX;
+    if (y > maxY) y = maxY;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CString CWnd::GetControlText(int id) const {
+    HWND control = GetDlgItem(id);
+    CString text;
+    const int length = ::GetWindowTextLengthA(control);
+    if (length > 0) {
+        char* buffer = text.GetBufferSetLength(static_cast<std::size_t>(length));
+        const int copied = ::GetWindowTextA(control, buffer, length + 1);
+        text.ReleaseBuffer(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+    }
+    return text;
+}
+
+void CWnd::SetControlText(int id, const CString& text) { ::SetWindowTextA(GetDlgItem(id), text); }
