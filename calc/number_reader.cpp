@@ -1,0 +1,116 @@
+#include "calc/number_reader.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+// The parts of a number found at the start of a text.
+struct NumberParts {
+    bool found = false;
+    bool negative = false;
+    std::size_t bodyBegin = 0;  // first digit or ".", after the sign
+    std::size_t end = 0;        // one past the last character taken
+    // Decimal position of the leading significant digit, counted like an
+    // exponent: 1 for "5", 2 for "50", 0 for ".5", -1 for ".05", shifted by
+    // the exponent. It only has to tell "far too big" from "far too small"
+    // when the converter gives up, so it saturates.
+    std::int64_t magnitude = 0;
+};
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Saturating add, so a million digits or a 30-digit exponent cannot wrap.
+std::int64_t AddClamped(std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 60;
+    const std::int64_t sum = a + b;  // both operands stay within +-2^60
+    return sum > kLimit ? kLimit : (sum < -kLimit ? -kLimit : sum);
+}
+
+NumberParts Scan(std::string_view text) {
+    NumberParts parts;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && IsSpace(text[i])) ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        parts.negative = text[i] == '-';
+        ++i;
+    }
+    parts.bodyBegin = i;
+
+    bool anyDigit = false;
+    bool seenNonZero = false;
+    std::int64_t integerDigits = 0;  // digits before the point, leading zeros left out
+    std::int64_t fractionZeros = 0;  // zeros after the point before the first other digit
+    while (i < n && IsDigit(text[i])) {
+        anyDigit = true;
+        seenNonZero = seenNonZero || text[i] != '0';
+        if (seenNonZero) integerDigits = AddClamped(integerDigits, 1);
+        ++i;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) {
+            anyDigit = true;
+            if (!seenNonZero) {
+                if (text[i] == '0') {
+                    fractionZeros = AddClamped(fractionZeros, 1);
+                } else {
+                    seenNonZero = true;
+                }
+            }
+            ++i;
+        }
+    }
+    if (!anyDigit) return NumberParts{};
+
+    std::int64_t exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool negativeExponent = false;
+        if (j < n && (text[j] == '+' || text[j] == '-')) {
+            negativeExponent = text[j] == '-';
+            ++j;
+        }
+        if (j < n && IsDigit(text[j])) {
+            for (; j < n && IsDigit(text[j]); ++j) {
+                if (exponent < (std::int64_t{1} << 50)) exponent = exponent * 10 + (text[j] - '0');
+            }
+            if (negativeExponent) exponent = -exponent;
+            i = j;
+        }
+    }
+
+    parts.found = true;
+    parts.end = i;
+    parts.magnitude = AddClamped(integerDigits > 0 ? integerDigits : -fractionZeros, exponent);
+    return parts;
+}
+
+}  // namespace
+
+std::size_t ScanNumber(std::string_view text) { return Scan(text).end; }
+
+double ReadNumber(std::string_view text) {
+    const NumberParts parts = Scan(text);
+    if (!parts.found) return 0.0;
+
+    // The body has no sign and is known to be plain decimal, so from_chars
+    // reads exactly it: no hexadecimal, no "inf", no locale.
+    const char* first = text.data() + parts.bodyBegin;
+    const char* last = text.data() + parts.end;
+    double value = 0.0;
+    const std::from_chars_result read =
+        std::from_chars(first, last, value, std::chars_format::general);
+    if (read.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone here; only the size says which way.
+        value = parts.magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return parts.negative ? -value : value;
+}

@@ -1,0 +1,104 @@
+// The reading rule where ComputeAntennaSwr cannot show it: how much of a text
+// the number takes, the limits of double, and very long texts.
+#include "calc/number_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct ScanRow {
+    std::string_view text;
+    std::size_t taken;
+};
+
+TEST(ScanNumber, TakesOnlyTheNumber) {
+    constexpr ScanRow kRows[] = {
+        {"", 0},    {"   ", 0},   {"-", 0},   {".", 0},      {"+.e1", 0},
+        {"abc", 0}, {"inf", 0},   {"5", 1},   {"  -3dB", 4}, {"5.", 2},
+        {".5", 2},  {"1e", 1},    {"1e+", 1}, {"1e+5x", 4},  {"1E-07", 5},
+        {"2,5", 1}, {"2.5.3", 3}, {"0x5", 1}, {"1e1e1", 3},  {"\v\f+7", 4},
+    };
+    for (const ScanRow& row : kRows) {
+        EXPECT_EQ(ScanNumber(row.text), row.taken) << '"' << row.text << '"';
+    }
+}
+
+struct ValueRow {
+    std::string_view text;
+    double value;
+};
+
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kSmallest = std::numeric_limits<double>::denorm_min();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(ReadNumber, EdgesOfDouble) {
+    const ValueRow kRows[] = {
+        {"1.7976931348623157e308", kMax},
+        {"1.7976931348623158e308", kMax},  // rounds down to the largest double
+        {"1.7976931348623159e308", kInf},
+        {"-1.7976931348623159e308", -kInf},
+        {"1e999", kInf},
+        {"-1e999", -kInf},
+        {std::string_view("99999999999999999999999999999999999999999999999999999999999999999999"
+                          "99999999999999999999999999999999999999999999999999999999999999999999"
+                          "99999999999999999999999999999999999999999999999999999999999999999999"
+                          "99999999999999999999999999999999999999999999999999999999999999999999"
+                          "99999999999999999999999999999999999999999999999999999999999999999999"),
+         kInf},
+        {"1e99999999999999999999999", kInf},
+        {"0.00000000000000000000000000000000001e400", kInf},
+        {"4e-324", kSmallest},  // subnormal, not an underflow
+        {"2.4703282292062328e-324", kSmallest},
+        {"2.4703282292062327e-324", 0.0},
+        {"1e-999", 0.0},
+        {"1e-99999999999999999999999", 0.0},
+        {"100000000000000000000000000000000000000e-400", 0.0},
+        {"0e99999999999999999999999", 0.0},
+    };
+    for (const ValueRow& row : kRows) {
+        EXPECT_EQ(ReadNumber(row.text), row.value) << row.text;
+    }
+}
+
+TEST(ReadNumber, SignOfZeroFollowsTheText) {
+    EXPECT_FALSE(std::signbit(ReadNumber("1e-999")));
+    EXPECT_TRUE(std::signbit(ReadNumber("-1e-999")));
+    EXPECT_TRUE(std::signbit(ReadNumber("-0")));
+    EXPECT_FALSE(std::signbit(ReadNumber("-abc")));  // no number at all
+}
+
+// A megabyte of digits must still round correctly: the deciding digit can be
+// the very last one.
+TEST(ReadNumber, MegabyteTexts) {
+    const std::string zeros(1 << 20, '0');
+    struct LongRow {
+        std::string text;
+        double value;
+    };
+    const LongRow kRows[] = {
+        {"2." + zeros, 2.0},
+        {"-" + zeros + "3", -3.0},
+        {"0." + zeros + "1e1048577", 1.0},
+        {"1" + zeros + "e-1048576", 1.0},
+        {std::string(1 << 20, ' ') + "5", 5.0},
+        // 2^53 + 1 lies halfway between two doubles: the far digit decides.
+        {"9007199254740993." + zeros, 9007199254740992.0},
+        {"9007199254740993" + zeros + "1e-1048577", 9007199254740994.0},
+        {"9007199254740993." + zeros + "1", 9007199254740994.0},
+        {std::string(1 << 20, '9'), kInf},
+    };
+    for (const LongRow& row : kRows) {
+        SCOPED_TRACE(row.text.substr(0, 24) + "... (" + std::to_string(row.text.size()) +
+                     " chars)");
+        EXPECT_EQ(ReadNumber(row.text), row.value);
+        EXPECT_EQ(ScanNumber(row.text), row.text.size());
+    }
+}
+
+}  // namespace
