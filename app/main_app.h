@@ -5,7 +5,7 @@
 #include "ui/framework/cwinapp.h"
 
 class CMainApp : public CWinApp {
-public:
+  public:
     CMainApp() : CWinApp(nullptr) {}
 
     BOOL InitInstance() override;

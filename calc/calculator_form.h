@@ -12,17 +12,17 @@
 
 // What the form needs from the window that shows it.
 class FormWindow {
-public:
-    virtual void CaptureFields() = 0;                   // controls to fields
-    virtual void PublishFields() = 0;                   // fields to controls
+  public:
+    virtual void CaptureFields() = 0;                 // controls to fields
+    virtual void PublishFields() = 0;                 // fields to controls
     virtual void ShowAlert(const CString& text) = 0;  // modal; returns once dismissed
 
-protected:
+  protected:
     ~FormWindow() = default;
 };
 
 class CalculatorForm {
-public:
+  public:
     explicit CalculatorForm(FormWindow& window);
 
     // Recomputes the result from the two inputs; shows an alert first when
@@ -39,6 +39,6 @@ public:
     CString m_strAttenuation;
     CString m_strInputSwr;
 
-private:
+  private:
     FormWindow& m_window;
 };

@@ -5,10 +5,10 @@
 #include "ui/framework/cdialog.h"
 
 class CAboutDialog : public CDialog {
-public:
+  public:
     CAboutDialog();
 
-protected:
+  protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
     // Puts the whole web address on the clipboard.
@@ -16,7 +16,7 @@ protected:
 
     TOBREL_DECLARE_MESSAGE_MAP();
 
-private:
+  private:
     CString m_strNotice;
     CString m_strAddress;
 };

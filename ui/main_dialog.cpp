@@ -5,8 +5,7 @@
 #include "ui/framework/afx.h"
 #include "ui/framework/cwinapp.h"
 
-TOBREL_MESSAGE_MAP(CMainDialog, CDialog,
-                   OnSysCommandEntry<&CMainDialog::OnSysCommand>(),
+TOBREL_MESSAGE_MAP(CMainDialog, CDialog, OnSysCommandEntry<&CMainDialog::OnSysCommand>(),
                    OnPaintEntry<&CMainDialog::OnPaint>(),
                    OnQueryDragIconEntry<&CMainDialog::OnQueryDragIcon>(),
                    OnCommandEntry<&CMainDialog::OnUpdateInput>(EN_UPDATE, IDC_ATTENUATION),

@@ -10,12 +10,12 @@
 #include "ui/framework/cdialog.h"
 
 class CMainDialog : public CDialog, private FormWindow {
-public:
+  public:
     explicit CMainDialog(CWnd* pParent = nullptr);
 
     const CalculatorForm& Form() const { return m_form; }
 
-protected:
+  protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 
@@ -32,7 +32,7 @@ protected:
 
     TOBREL_DECLARE_MESSAGE_MAP();
 
-private:
+  private:
     void CaptureFields() override { UpdateData(TRUE); }
     void PublishFields() override { UpdateData(FALSE); }
     void ShowAlert(const CString& text) override;

@@ -5,7 +5,8 @@
 
 HINSTANCE AfxGetResourceHandle() {
     CWinApp* app = AfxGetApp();
-    return app != nullptr && app->m_hInstance != nullptr ? app->m_hInstance : ::GetModuleHandleA(nullptr);
+    return app != nullptr && app->m_hInstance != nullptr ? app->m_hInstance
+                                                         : ::GetModuleHandleA(nullptr);
 }
 
 HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type) {

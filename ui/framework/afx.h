@@ -16,7 +16,7 @@ int AfxMessageBox(const char* text, UINT nType = MB_OK, UINT nIDHelp = 0);
 
 // Paints a window between BeginPaint and EndPaint for its lifetime.
 class CPaintDC {
-public:
+  public:
     explicit CPaintDC(CWnd* pWnd);
     ~CPaintDC();
     CPaintDC(const CPaintDC&) = delete;
@@ -27,7 +27,7 @@ public:
 
     PAINTSTRUCT m_ps{};
 
-private:
+  private:
     HWND m_hWnd;
     HDC m_hDC;
 };

@@ -3,8 +3,7 @@
 #include "ui/framework/afx.h"
 #include "ui/framework/cwinapp.h"
 
-TOBREL_MESSAGE_MAP(CDialog, CWnd,
-                   OnCommandEntry<&CDialog::OnOK>(BN_CLICKED, IDOK),
+TOBREL_MESSAGE_MAP(CDialog, CWnd, OnCommandEntry<&CDialog::OnOK>(BN_CLICKED, IDOK),
                    OnCommandEntry<&CDialog::OnCancel>(BN_CLICKED, IDCANCEL))
 
 HWND CDialog::OwnerWindow() const {
@@ -18,9 +17,9 @@ HWND CDialog::OwnerWindow() const {
 
 INT_PTR CDialog::DoModal() {
     m_hOwner = OwnerWindow();
-    const INT_PTR result = ::DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate),
-                                             m_hOwner, &CDialog::DialogProc,
-                                             reinterpret_cast<LPARAM>(this));
+    const INT_PTR result =
+        ::DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), m_hOwner,
+                          &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     Detach();
     return result;
 }

@@ -10,14 +10,14 @@
 #include "ui/framework/cwnd.h"
 
 class CDialog : public CWnd {
-public:
+  public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr)
         : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
     // Runs the dialog until it ends; returns its end code.
     virtual INT_PTR DoModal();
 
-protected:
+  protected:
     // Publishes the fields; TRUE lets the dialog manager focus the first tab stop.
     virtual BOOL OnInitDialog();
     virtual void OnOK();
@@ -27,7 +27,7 @@ protected:
 
     TOBREL_DECLARE_MESSAGE_MAP();
 
-private:
+  private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND OwnerWindow() const;
 

@@ -13,7 +13,7 @@
 #include "ui/framework/win32.h"
 
 class CCmdTarget : protected DialogControls {
-public:
+  public:
     CCmdTarget() = default;
     CCmdTarget(const CCmdTarget&) = delete;
     CCmdTarget& operator=(const CCmdTarget&) = delete;
@@ -29,7 +29,7 @@ public:
 
     bool IsExchangingData() const { return m_exchangeDepth > 0; }
 
-protected:
+  protected:
     virtual void DoDataExchange(CDataExchange* pDX);
 
     // A target without controls: reads empty texts and ignores writes.
@@ -43,7 +43,7 @@ protected:
     static const MessageMap* GetThisMessageMap();
     virtual const MessageMap* GetMessageMap() const;
 
-private:
+  private:
     static const MessageMapEntry* FindEntry(const MessageMap* map, UINT message, WPARAM wParam);
 
     int m_exchangeDepth = 0;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 class CString {
-public:
+  public:
     CString() = default;
     CString(const char* text) : m_text(text ? text : "") {}  // NOLINT: implicit like MFC
     CString(const char* text, std::size_t length) : m_text(text, length) {}
@@ -54,6 +54,6 @@ public:
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
     friend bool operator==(const CString& a, const char* b) { return a.m_text == b; }
 
-private:
+  private:
     std::string m_text;
 };

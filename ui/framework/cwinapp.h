@@ -16,7 +16,7 @@ class CWnd;
 #define ID_HELP 0xE146
 
 class CWinApp : public CCmdTarget {
-public:
+  public:
     explicit CWinApp(const char* pszAppName = nullptr);
     ~CWinApp() override;
 
@@ -38,13 +38,13 @@ public:
     CString m_strAppName;  // the title of message boxes
     CWnd* m_pMainWnd = nullptr;
 
-protected:
+  protected:
     // The program ships no help file, so asking for help has nothing to show.
     void OnHelp() {}
 
     TOBREL_DECLARE_MESSAGE_MAP();
 
-private:
+  private:
     friend int AfxWinMain(HINSTANCE, HINSTANCE, LPSTR, int);
     void SetTitleFromModule();
 };

@@ -9,7 +9,7 @@
 #include "ui/framework/win32.h"
 
 class CWnd : public CCmdTarget {
-public:
+  public:
     HWND GetSafeHwnd() const { return m_hWnd; }
 
     // The object attached to `hWnd`, or null.
@@ -29,7 +29,7 @@ public:
 
     HWND m_hWnd = nullptr;
 
-protected:
+  protected:
     ~CWnd() override;
 
     void Attach(HWND hWnd);

@@ -10,16 +10,16 @@
 
 // The controls a data exchange reads and writes, by control identifier.
 class DialogControls {
-public:
+  public:
     virtual CString GetControlText(int id) const = 0;
     virtual void SetControlText(int id, const CString& text) = 0;
 
-protected:
+  protected:
     ~DialogControls() = default;
 };
 
 class CDataExchange {
-public:
+  public:
     CDataExchange(DialogControls& controls, bool bSaveAndValidate)
         : m_bSaveAndValidate(bSaveAndValidate), m_controls(controls) {}
 

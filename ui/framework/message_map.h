@@ -84,16 +84,16 @@ constexpr MessageMapEntry OnQueryDragIconEntry() {
             }};
 }
 
-#define TOBREL_DECLARE_MESSAGE_MAP()                \
-protected:                                          \
-    static const MessageMap* GetThisMessageMap();   \
+#define TOBREL_DECLARE_MESSAGE_MAP()              \
+  protected:                                      \
+    static const MessageMap* GetThisMessageMap(); \
     const MessageMap* GetMessageMap() const override
 
 // Defines `theClass`'s map over `baseClass`'s; the entries follow as arguments.
-#define TOBREL_MESSAGE_MAP(theClass, baseClass, ...)                                  \
-    const MessageMap* theClass::GetThisMessageMap() {                                 \
-        static constexpr MessageMapEntry entries[] = {__VA_ARGS__};                   \
-        static const MessageMap map{baseClass::GetThisMessageMap(), entries};         \
-        return &map;                                                                  \
-    }                                                                                 \
+#define TOBREL_MESSAGE_MAP(theClass, baseClass, ...)                          \
+    const MessageMap* theClass::GetThisMessageMap() {                         \
+        static constexpr MessageMapEntry entries[] = {__VA_ARGS__};           \
+        static const MessageMap map{baseClass::GetThisMessageMap(), entries}; \
+        return &map;                                                          \
+    }                                                                         \
     const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }

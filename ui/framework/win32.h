@@ -77,8 +77,9 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 #define LOWORD(l) (static_cast<WORD>(static_cast<ULONG_PTR>(l) & 0xffff))
 #define HIWORD(l) (static_cast<WORD>((static_cast<ULONG_PTR>(l) >> 16) & 0xffff))
-#define MAKEWPARAM(lo, hi) \
-    (static_cast<WPARAM>(static_cast<DWORD>((static_cast<WORD>(lo)) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16))))
+#define MAKEWPARAM(lo, hi)                                            \
+    (static_cast<WPARAM>(static_cast<DWORD>((static_cast<WORD>(lo)) | \
+                                            (static_cast<DWORD>(static_cast<WORD>(hi)) << 16))))
 
 #define RT_GROUP_ICON MAKEINTRESOURCEA(14)
 
