@@ -13,6 +13,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The framework names its own members after the API (CString::LoadString);
+// we call the A functions by name, so the generic-name macros must go.
+#undef LoadString
 
 #else  // a provider of our own stands under the seam
 
