@@ -62,7 +62,8 @@ constexpr Row kRows[] = {
     // k == rho exactly. Found once by stepping A with std::nextafter across
     // -10 * log10(0.5) and printing each candidate with "%.17g": this is the
     // only double there for which std::pow(10.0, A * 0.1) is exactly 0.5 with
-    // this C library's pow. Another library's pow may not hit it.
+    // glibc 2.36's pow (its FMA and its SSE2 variant agree). Another C
+    // library's pow may not hit it; then these three rows need a new search.
     {"-3.0102999566398116", "3", "Error!"},
     // Bounds are accepted, anything past them is not.
     {"0", "10.000000000000002", "Wrong data!"},
