@@ -1,0 +1,81 @@
+# The Linux install and the .deb.
+include(GNUInstallDirs)
+
+set(_scripts ${CMAKE_CURRENT_SOURCE_DIR}/scripts)
+set(_out ${CMAKE_CURRENT_BINARY_DIR})
+set(_program_dir lib/tobrel)
+
+if(TARGET tobrel)
+  install(TARGETS tobrel RUNTIME DESTINATION ${_program_dir})
+  # bin/tobrel is a relative link, so the install can be moved as a whole.
+  file(RELATIVE_PATH _target /root/${CMAKE_INSTALL_BINDIR} /root/${_program_dir}/Tobrel)
+  file(MAKE_DIRECTORY ${_out}/bin)
+  file(CREATE_LINK ${_target} ${_out}/bin/tobrel SYMBOLIC)
+  install(FILES ${_out}/bin/tobrel DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+set(_desktop ${_out}/${TOBREL_APP_ID}.desktop)
+configure_file(linux/tobrel.desktop.in ${_desktop} @ONLY)
+install(FILES ${_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+if(NOT DEFINED TOBREL_RES_FILE)
+  message(WARNING "No compiled resources: the icons and the AppStream entry are not installed")
+  return()
+endif()
+
+# Icons and the AppStream entry come from the compiled resources, so the
+# pixels and the version have one source each: the resource script.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(_sizes 16 32)
+set(_icons)
+foreach(size IN LISTS _sizes)
+  list(APPEND _icons ${_out}/icons/${size}x${size}/apps/tobrel.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${_icons}
+  COMMAND ${Python3_EXECUTABLE} ${_scripts}/extract_icons.py
+          ${TOBREL_RES_FILE} 128 tobrel ${_out}/icons ${_sizes}
+  DEPENDS ${TOBREL_RES_FILE} tobrel_res ${_scripts}/extract_icons.py ${_scripts}/resfile.py
+  COMMENT "Decoding icon group 128 into hicolor PNG icons"
+  VERBATIM)
+
+set(_metainfo ${_out}/${TOBREL_APP_ID}.metainfo.xml)
+add_custom_command(
+  OUTPUT ${_metainfo}
+  COMMAND ${Python3_EXECUTABLE} ${_scripts}/fill_metainfo.py
+          ${TOBREL_RES_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/linux/tobrel.metainfo.xml.in ${_metainfo}
+          APP_ID=${TOBREL_APP_ID} HOMEPAGE=${TOBREL_HOMEPAGE} RELEASE_DATE=${TOBREL_RELEASE_DATE}
+  DEPENDS ${TOBREL_RES_FILE} tobrel_res linux/tobrel.metainfo.xml.in
+          ${_scripts}/fill_metainfo.py ${_scripts}/resfile.py
+  COMMENT "Writing the AppStream entry with the version record's release"
+  VERBATIM)
+
+add_custom_target(tobrel_desktop_files ALL DEPENDS ${_icons} ${_metainfo})
+
+foreach(size IN LISTS _sizes)
+  install(FILES ${_out}/icons/${size}x${size}/apps/tobrel.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The .deb. dpkg-shlibdeps finds the libraries (Qt, the C++ runtime); the
+# dialogs' font is not a library, so it is named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tobrel developers <tobrel@example.com>")
+# CPack puts the summary first and indents the lines itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Tobrel is a small calculator for radio amateurs. From the standing-wave
+ratio measured at the transmitter end of a feed cable (1 to 10) and the
+cable's attenuation (0 to -13 dB) it works out the SWR at the antenna end,
+live on every keystroke.
+
+Free for educational and non-commercial use only; not for profit and not
+as part of any product.")
+# RelWithDebInfo builds carry debug information the package does not need.
+set(CPACK_STRIP_FILES ON)
