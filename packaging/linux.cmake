@@ -17,6 +17,7 @@ endif()
 set(_desktop ${_out}/${TOBREL_APP_ID}.desktop)
 configure_file(linux/tobrel.desktop.in ${_desktop} @ONLY)
 install(FILES ${_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES linux/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tobrel)
 
 if(NOT DEFINED TOBREL_RES_FILE)
   message(WARNING "No compiled resources: the icons and the AppStream entry are not installed")
@@ -25,7 +26,8 @@ endif()
 
 # Icons and the AppStream entry come from the compiled resources, so the
 # pixels and the version have one source each: the resource script.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The system's interpreter: the scripts need nothing beyond its standard library.
+find_program(TOBREL_PYTHON3 NAMES python3 HINTS /usr/bin REQUIRED)
 set(_sizes 16 32)
 set(_icons)
 foreach(size IN LISTS _sizes)
@@ -33,7 +35,7 @@ foreach(size IN LISTS _sizes)
 endforeach()
 add_custom_command(
   OUTPUT ${_icons}
-  COMMAND ${Python3_EXECUTABLE} ${_scripts}/extract_icons.py
+  COMMAND ${TOBREL_PYTHON3} ${_scripts}/extract_icons.py
           ${TOBREL_RES_FILE} 128 tobrel ${_out}/icons ${_sizes}
   DEPENDS ${TOBREL_RES_FILE} tobrel_res ${_scripts}/extract_icons.py ${_scripts}/resfile.py
   COMMENT "Decoding icon group 128 into hicolor PNG icons"
@@ -42,7 +44,7 @@ add_custom_command(
 set(_metainfo ${_out}/${TOBREL_APP_ID}.metainfo.xml)
 add_custom_command(
   OUTPUT ${_metainfo}
-  COMMAND ${Python3_EXECUTABLE} ${_scripts}/fill_metainfo.py
+  COMMAND ${TOBREL_PYTHON3} ${_scripts}/fill_metainfo.py
           ${TOBREL_RES_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/linux/tobrel.metainfo.xml.in ${_metainfo}
           APP_ID=${TOBREL_APP_ID} HOMEPAGE=${TOBREL_HOMEPAGE} RELEASE_DATE=${TOBREL_RELEASE_DATE}
   DEPENDS ${TOBREL_RES_FILE} tobrel_res linux/tobrel.metainfo.xml.in

@@ -11,3 +11,5 @@ install(FILES ${_readme} DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME Tobrel-${PROJECT_VERSION}-win32)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# The linked-in C++ runtime carries symbols a user has no use for.
+set(CPACK_STRIP_FILES ON)
