@@ -19,49 +19,9 @@ configure_file(linux/tobrel.desktop.in ${_desktop} @ONLY)
 install(FILES ${_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES linux/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tobrel)
 
-if(NOT DEFINED TOBREL_RES_FILE)
-  message(WARNING "No compiled resources: the icons and the AppStream entry are not installed")
-  return()
-endif()
-
-# Icons and the AppStream entry come from the compiled resources, so the
-# pixels and the version have one source each: the resource script.
-# The system's interpreter: the scripts need nothing beyond its standard library.
-find_program(TOBREL_PYTHON3 NAMES python3 HINTS /usr/bin REQUIRED)
-set(_sizes 16 32)
-set(_icons)
-foreach(size IN LISTS _sizes)
-  list(APPEND _icons ${_out}/icons/${size}x${size}/apps/tobrel.png)
-endforeach()
-add_custom_command(
-  OUTPUT ${_icons}
-  COMMAND ${TOBREL_PYTHON3} ${_scripts}/extract_icons.py
-          ${TOBREL_RES_FILE} 128 tobrel ${_out}/icons ${_sizes}
-  DEPENDS ${TOBREL_RES_FILE} tobrel_res ${_scripts}/extract_icons.py ${_scripts}/resfile.py
-  COMMENT "Decoding icon group 128 into hicolor PNG icons"
-  VERBATIM)
-
-set(_metainfo ${_out}/${TOBREL_APP_ID}.metainfo.xml)
-add_custom_command(
-  OUTPUT ${_metainfo}
-  COMMAND ${TOBREL_PYTHON3} ${_scripts}/fill_metainfo.py
-          ${TOBREL_RES_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/linux/tobrel.metainfo.xml.in ${_metainfo}
-          APP_ID=${TOBREL_APP_ID} HOMEPAGE=${TOBREL_HOMEPAGE} RELEASE_DATE=${TOBREL_RELEASE_DATE}
-  DEPENDS ${TOBREL_RES_FILE} tobrel_res linux/tobrel.metainfo.xml.in
-          ${_scripts}/fill_metainfo.py ${_scripts}/resfile.py
-  COMMENT "Writing the AppStream entry with the version record's release"
-  VERBATIM)
-
-add_custom_target(tobrel_desktop_files ALL DEPENDS ${_icons} ${_metainfo})
-
-foreach(size IN LISTS _sizes)
-  install(FILES ${_out}/icons/${size}x${size}/apps/tobrel.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-install(FILES ${_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-
-# The .deb. dpkg-shlibdeps finds the libraries (Qt, the C++ runtime); the
-# dialogs' font is not a library, so it is named here.
+# The .deb. dpkg-shlibdeps finds the libraries (Qt, the C++ runtime). The
+# dialogs' font, Liberation Sans in place of MS Sans Serif, is not a
+# library, so it is named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -81,3 +41,51 @@ Free for educational and non-commercial use only; not for profit and not
 as part of any product.")
 # RelWithDebInfo builds carry debug information the package does not need.
 set(CPACK_STRIP_FILES ON)
+
+# The system's interpreter: the scripts need nothing beyond its standard
+# library. -B: no byte-code files in the source tree.
+find_program(TOBREL_PYTHON3 NAMES python3 HINTS /usr/bin REQUIRED)
+set(_python ${TOBREL_PYTHON3} -B)
+if(TOBREL_TESTS)
+  add_test(NAME packaging_scripts COMMAND ${_python} ${_scripts}/test_scripts.py)
+  set_tests_properties(packaging_scripts PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+endif()
+
+if(NOT DEFINED TOBREL_RES_FILE)
+  message(WARNING "No compiled resources: the icons and the AppStream entry are not installed")
+  return()
+endif()
+
+# Icons and the AppStream entry come from the compiled resources, so the
+# pixels and the version have one source each: the resource script.
+set(_sizes 16 32)
+set(_icons)
+foreach(size IN LISTS _sizes)
+  list(APPEND _icons ${_out}/icons/${size}x${size}/apps/tobrel.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${_icons}
+  COMMAND ${_python} ${_scripts}/extract_icons.py
+          ${TOBREL_RES_FILE} 128 tobrel ${_out}/icons ${_sizes}
+  DEPENDS ${TOBREL_RES_FILE} tobrel_res ${_scripts}/extract_icons.py ${_scripts}/resfile.py
+  COMMENT "Decoding icon group 128 into hicolor PNG icons"
+  VERBATIM)
+
+set(_metainfo ${_out}/${TOBREL_APP_ID}.metainfo.xml)
+add_custom_command(
+  OUTPUT ${_metainfo}
+  COMMAND ${_python} ${_scripts}/fill_metainfo.py
+          ${TOBREL_RES_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/linux/tobrel.metainfo.xml.in ${_metainfo}
+          APP_ID=${TOBREL_APP_ID} HOMEPAGE=${TOBREL_HOMEPAGE} RELEASE_DATE=${TOBREL_RELEASE_DATE}
+  DEPENDS ${TOBREL_RES_FILE} tobrel_res linux/tobrel.metainfo.xml.in
+          ${_scripts}/fill_metainfo.py ${_scripts}/resfile.py
+  COMMENT "Writing the AppStream entry with the version record's release"
+  VERBATIM)
+
+add_custom_target(tobrel_desktop_files ALL DEPENDS ${_icons} ${_metainfo})
+
+foreach(size IN LISTS _sizes)
+  install(FILES ${_out}/icons/${size}x${size}/apps/tobrel.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -34,12 +34,18 @@ def _read_id(data, offset):
 def read_resources(path):
     """Returns {(type, name): data}, keeping the first language of each resource."""
     with open(path, "rb") as f:
-        data = f.read()
+        try:
+            return read_resources_from_bytes(f.read())
+        except ResourceError as e:
+            raise ResourceError(f"{path}: {e}") from None
+
+
+def read_resources_from_bytes(data):
     resources, offset = {}, 0
     while offset + 8 <= len(data):
         data_size, header_size = struct.unpack_from("<II", data, offset)
         if header_size < 16 or offset + header_size + data_size > len(data):
-            raise ResourceError(f"{path}: damaged resource header at offset {offset}")
+            raise ResourceError(f"damaged resource header at offset {offset}")
         kind, after = _read_id(data, offset + 8)
         name, _ = _read_id(data, after)
         start = offset + header_size
