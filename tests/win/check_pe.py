@@ -1,0 +1,420 @@
+#!/usr/bin/python3
+"""Checks Tobrel.EXE as a file, without running it: its kind, its imports and
+every resource the program and the user rely on.
+
+    check_pe.py Tobrel.EXE
+
+The dialog templates, the string table, the icon group, the bitmap and the
+version record are decoded here from their documented binary layouts, and
+compared with the tables below field by field. Prints one line per check,
+then "N passed, M failed"; exits 1 if anything failed.
+Needs Debian's python3-pefile (run with /usr/bin/python3).
+"""
+import struct
+import sys
+
+import pefile
+
+# Window, dialog and control styles (the values of the Win32 headers).
+WS_POPUP, WS_CHILD, WS_VISIBLE = 0x80000000, 0x40000000, 0x10000000
+WS_CAPTION, WS_BORDER, WS_VSCROLL, WS_SYSMENU = 0x00C00000, 0x00800000, 0x00200000, 0x00080000
+WS_GROUP, WS_TABSTOP = 0x00020000, 0x00010000
+DS_MODALFRAME, DS_SETFONT = 0x80, 0x40
+WS_EX_APPWINDOW = 0x00040000
+BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_GROUPBOX = 0, 1, 7
+ES_MULTILINE, ES_AUTOHSCROLL, ES_READONLY = 0x4, 0x80, 0x800
+SS_LEFT, SS_ICON, SS_BITMAP, SS_NOPREFIX = 0, 0x3, 0xE, 0x80
+CHILD = WS_CHILD | WS_VISIBLE  # every control is a visible child
+LABEL = CHILD | SS_LEFT | WS_GROUP  # left-aligned (and word-wrapped), starts a group
+EDIT = CHILD | WS_BORDER | WS_TABSTOP
+BUTTON = CHILD | BS_PUSHBUTTON | WS_TABSTOP
+
+BUTTON_CLASS, EDIT_CLASS, STATIC_CLASS = 0x80, 0x81, 0x82
+NO_ID = 0xFFFF  # a control the program never addresses
+ANY_TEXT = object()  # wording left to us (the About box's credit lines): any non-empty text
+
+NOTE = ("Note: The cable attenuation (from 0 to -13 dB) and SWR at cable input (from 1.00 to 10)"
+        "  are actual values vs. actual frequency and all others influenced factors. Use real "
+        "(measured) data only! Unreal input data gives imaginary result.")
+
+DIALOGS = {
+    102: dict(
+        extended=True, caption="Tobrel", rect=(0, 0, 214, 149), font=(8, "MS Sans Serif"),
+        style=WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        exstyle=WS_EX_APPWINDOW,
+        controls=[
+            # class, id, text, (x, y, width, height), style
+            (BUTTON_CLASS, NO_ID, "Input", (7, 7, 130, 60), CHILD | BS_GROUPBOX),
+            (STATIC_CLASS, NO_ID, "Cable &Attenuation (actual value in dB):", (12, 22, 63, 18), LABEL),
+            (EDIT_CLASS, 1000, "", (77, 22, 55, 14), EDIT | ES_AUTOHSCROLL),
+            (STATIC_CLASS, NO_ID, "Checked &SWR at input of cable:", (12, 47, 60, 16), LABEL),
+            (EDIT_CLASS, 1001, "", (77, 47, 55, 14), EDIT | ES_AUTOHSCROLL),
+            (BUTTON_CLASS, NO_ID, "Result", (7, 72, 130, 35), CHILD | BS_GROUPBOX),
+            (STATIC_CLASS, NO_ID, "Actual antenna SWR:", (12, 87, 64, 15), LABEL),
+            (EDIT_CLASS, 1002, "", (77, 87, 55, 14), EDIT | ES_AUTOHSCROLL | ES_READONLY),
+            (STATIC_CLASS, NO_ID, NOTE, (7, 112, 200, 34), LABEL),
+            (BUTTON_CLASS, 1004, "About", (157, 7, 50, 14), BUTTON),
+            (BUTTON_CLASS, 2, "Exit", (157, 23, 50, 14), BUTTON),
+            (STATIC_CLASS, NO_ID, ("resource", 129), (178, 79, 23, 26), CHILD | SS_BITMAP),
+        ]),
+    100: dict(
+        extended=False, caption="About Tobrel", rect=(0, 0, 185, 174), font=(8, "MS Sans Serif"),
+        style=WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        exstyle=0,
+        controls=[
+            (STATIC_CLASS, NO_ID, "Tobrel ver.1.0", (29, 7, 150, 8), LABEL | SS_NOPREFIX),
+            (STATIC_CLASS, NO_ID, ANY_TEXT, (29, 22, 80, 10), LABEL),
+            (BUTTON_CLASS, 1, "OK", (63, 152, 50, 14),
+             CHILD | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP),
+            (EDIT_CLASS, 1005, "", (7, 100, 170, 45),
+             EDIT | ES_MULTILINE | ES_READONLY | WS_VSCROLL),
+            (STATIC_CLASS, NO_ID, "WARNINGS:", (7, 90, 40, 8), LABEL),
+            (STATIC_CLASS, NO_ID, ANY_TEXT, (29, 32, 150, 8), LABEL),
+            (STATIC_CLASS, NO_ID,
+             "For more information on this topic, visit Ulvanter's homepage at this address:",
+             (7, 42, 170, 20), LABEL),
+            (EDIT_CLASS, 1006, "", (7, 62, 135, 14), EDIT | ES_AUTOHSCROLL | ES_READONLY),
+            (BUTTON_CLASS, 1007, "Copy", (142, 62, 35, 14), BUTTON),
+            (STATIC_CLASS, NO_ID, ("resource", 128), (7, 12, 16, 16), CHILD | SS_ICON),
+        ]),
+}
+
+STRINGS = {101: "&About Tobrel..."}
+
+# Icon group 128: (width, height, colours, planes, bits per pixel) of each image.
+ICON_GROUP = (128, [(32, 32, 16, 1, 4), (16, 16, 16, 1, 4)])
+BITMAP = (129, 46, 52, 4)  # id, width, height, bits per pixel
+LIGHT_GREY = (0xC0, 0xC0, 0xC0)
+
+VERSION_FIXED = dict(
+    signature=0xFEEF04BD, file_version=(1, 0, 0, 1), product_version=(1, 0, 0, 1),
+    flags_mask=0x3F, flags=0, os=0x4,  # VOS__WINDOWS32
+    type=1, subtype=0)  # VFT_APP
+VERSION_BLOCK = "040904B0"
+VERSION_STRINGS = {
+    "CompanyName": "",
+    "FileDescription": "Tobrel MFC Application",
+    "FileVersion": "1, 0, 0, 1",
+    "InternalName": "Tobrel",
+    "LegalTrademarks": "",
+    "OriginalFilename": "Tobrel.EXE",
+    "ProductName": "Tobrel Application",
+    "ProductVersion": "1, 0, 0, 1",
+}
+VERSION_TRANSLATIONS = [(0x0409, 1200)]
+LANGUAGE = 0x0409  # every resource is US English
+
+SYSTEM_DLLS = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "MSVCRT.DLL"}
+
+RT_BITMAP, RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION = 2, 3, 5, 6, 14, 16
+
+
+class Checks:
+    def __init__(self):
+        self.passed = self.failed = 0
+
+    def expect(self, ok, what, detail=""):
+        if ok:
+            self.passed += 1
+            print(f"ok   {what}")
+        else:
+            self.failed += 1
+            print(f"FAIL {what}" + (f": {detail}" if detail else ""))
+        return ok
+
+    def equal(self, actual, expected, what):
+        return self.expect(actual == expected, what, f"got {actual!r}, want {expected!r}")
+
+
+class Reader:
+    """Little-endian reads from a resource's bytes."""
+
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def take(self, fmt):
+        values = struct.unpack_from("<" + fmt, self.data, self.at)
+        self.at += struct.calcsize("<" + fmt)
+        return values if len(values) > 1 else values[0]
+
+    def align(self, n=4):
+        self.at += -self.at % n
+
+    def text(self):
+        """A zero-terminated UTF-16 string."""
+        end = self.at
+        while self.data[end:end + 2] != b"\0\0":
+            end += 2
+        value = self.data[self.at:end].decode("utf-16-le")
+        self.at = end + 2
+        return value
+
+    def text_or_ordinal(self):
+        """A dialog field: 0 for none, 0xFFFF and a number, or a string."""
+        first = struct.unpack_from("<H", self.data, self.at)[0]
+        if first == 0:
+            self.at += 2
+            return ""
+        if first == 0xFFFF:
+            self.at += 2
+            return ("ordinal", self.take("H"))
+        return self.text()
+
+
+def decode_dialog(data):
+    """DLGTEMPLATE or DLGTEMPLATEEX with its items, as dictionaries."""
+    r = Reader(data)
+    extended = struct.unpack_from("<HH", data)[1] == 0xFFFF
+    if extended:
+        _version, _signature, _help, exstyle, style = r.take("HHIII")
+    else:
+        style, exstyle = r.take("II")
+    count = r.take("H")
+    rect = r.take("hhhh")
+    menu, window_class, caption = r.text_or_ordinal(), r.text_or_ordinal(), r.text()
+    font = None
+    if style & DS_SETFONT:
+        size = r.take("H")
+        if extended:
+            _weight, _italic, _charset = r.take("HBB")
+        font = (size, r.text())
+    controls = []
+    for _ in range(count):
+        r.align()
+        if extended:
+            _help, c_exstyle, c_style = r.take("III")
+            c_rect, c_id = r.take("hhhh"), r.take("I") & 0xFFFF
+        else:
+            c_style, c_exstyle = r.take("II")
+            c_rect, c_id = r.take("hhhh"), r.take("H")
+        c_class, c_text = r.text_or_ordinal(), r.text_or_ordinal()
+        extra = r.take("H")
+        r.at += extra
+        controls.append(dict(cls=c_class, id=c_id, text=c_text, rect=c_rect, style=c_style,
+                             exstyle=c_exstyle))
+    return dict(extended=extended, style=style, exstyle=exstyle, rect=rect, menu=menu,
+                window_class=window_class, caption=caption, font=font, controls=controls)
+
+
+def decode_version_node(data, at=0):
+    """One VS_VERSIONINFO node: (key, value type, value bytes, children)."""
+    length, value_length, value_type = struct.unpack_from("<HHH", data, at)
+    r = Reader(data[:at + length])
+    r.at = at + 6
+    key = r.text()
+    r.align()
+    size = value_length * 2 if value_type == 1 else value_length  # text counts characters
+    value = data[r.at:r.at + size]
+    r.at += size
+    children = []
+    r.align()
+    while r.at < at + length:
+        child = decode_version_node(data, r.at)
+        children.append(child[:4])
+        r.at += child[4]
+        r.align()
+    return key, value_type, value, children, length
+
+
+def utf16_text(value):
+    return value.decode("utf-16-le").split("\0", 1)[0]
+
+
+class Resources:
+    def __init__(self, pe):
+        self.pe = pe
+        self.table = {}
+        for rtype in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None).entries:
+            for name in rtype.directory.entries:
+                for lang in name.directory.entries:
+                    self.table[(rtype.id, name.id)] = (lang.id, lang.data.struct)
+
+    def get(self, rtype, rid):
+        entry = self.table.get((rtype, rid))
+        if entry is None:
+            return None, None
+        lang, data = entry
+        return lang, self.pe.get_data(data.OffsetToData, data.Size)
+
+
+def check_file(checks, pe):
+    checks.equal(pe.FILE_HEADER.Machine, 0x14C, "a 32-bit x86 executable (machine i386)")
+    checks.equal(pe.OPTIONAL_HEADER.Subsystem, 2, "a GUI program (Windows subsystem)")
+    dlls = {entry.dll.decode().upper() for entry in pe.DIRECTORY_ENTRY_IMPORT}
+    checks.expect(dlls <= SYSTEM_DLLS and {"KERNEL32.DLL", "USER32.DLL"} <= dlls,
+                  "imports only system DLLs", f"imports {sorted(dlls)}")
+
+
+def check_languages(checks, res):
+    others = sorted(f"{t}/{i}: {lang:#06x}" for (t, i), (lang, _) in res.table.items()
+                    if lang != LANGUAGE)
+    checks.expect(not others, "every resource is US English (0x0409)", ", ".join(others))
+
+
+def describe_text(text):
+    return f"resource {text[1]}" if isinstance(text, tuple) else repr(text)
+
+
+def check_dialogs(checks, res):
+    for dialog_id, want in DIALOGS.items():
+        _, data = res.get(RT_DIALOG, dialog_id)
+        if not checks.expect(data is not None, f"dialog {dialog_id} exists"):
+            continue
+        got = decode_dialog(data)
+        name = f"dialog {dialog_id}"
+        checks.equal(got["extended"], want["extended"],
+                     f"{name} is {'an extended' if want['extended'] else 'a classic'} template")
+        checks.equal(got["caption"], want["caption"], f"{name} caption")
+        checks.equal(got["rect"], want["rect"], f"{name} position and size")
+        checks.equal(got["font"], want["font"], f"{name} font")
+        checks.equal(hex(got["style"]), hex(want["style"]), f"{name} style")
+        checks.equal(hex(got["exstyle"]), hex(want["exstyle"]), f"{name} extended style")
+        checks.equal((got["menu"], got["window_class"]), ("", ""), f"{name} has no menu or class")
+        checks.equal(len(got["controls"]), len(want["controls"]), f"{name} control count")
+        for n, (control, (cls, cid, text, rect, style)) in enumerate(
+                zip(got["controls"], want["controls"]), 1):
+            if isinstance(text, tuple):
+                text = ("ordinal", text[1])
+            problems = []
+            if control["cls"] != ("ordinal", cls):
+                problems.append(f"class {control['cls']!r}, want ordinal {cls:#x}")
+            if control["id"] != cid:
+                problems.append(f"id {control['id']}, want {cid}")
+            if text is ANY_TEXT:
+                if not isinstance(control["text"], str) or not control["text"]:
+                    problems.append(f"text {control['text']!r}, want some text")
+            elif control["text"] != text:
+                problems.append(f"text {control['text']!r}, want {text!r}")
+            if control["rect"] != rect:
+                problems.append(f"position {control['rect']}, want {rect}")
+            if control["style"] != style:
+                problems.append(f"style {control['style']:#x}, want {style:#x}")
+            if control["exstyle"] != 0:
+                problems.append(f"extended style {control['exstyle']:#x}, want 0")
+            label = control["text"] if isinstance(control["text"], str) else "picture"
+            checks.expect(not problems, f"{name} control {n} ({label[:30]!r})", "; ".join(problems))
+
+
+def check_strings(checks, res):
+    for sid, want in STRINGS.items():
+        _, data = res.get(RT_STRING, sid // 16 + 1)
+        if not checks.expect(data is not None, f"string block of {sid} exists"):
+            continue
+        r, strings = Reader(data), []
+        for _ in range(16):
+            length = r.take("H")
+            strings.append(data[r.at:r.at + 2 * length].decode("utf-16-le"))
+            r.at += 2 * length
+        checks.equal(strings[sid % 16], want, f"string {sid}")
+        extra = [s for i, s in enumerate(strings) if s and (sid // 16) * 16 + i not in STRINGS]
+        checks.equal(extra, [], f"no other strings beside {sid}")
+
+
+def bitmap_header(data):
+    """BITMAPINFOHEADER: size, width, height, planes, bits, compression, image size, colours used."""
+    size, width, height, planes, bits, compression, image_size = struct.unpack_from("<IiiHHII", data)
+    used = struct.unpack_from("<I", data, 32)[0]
+    return dict(size=size, width=width, height=height, planes=planes, bits=bits,
+                compression=compression, colours=used or (1 << bits))
+
+
+def check_icons(checks, res):
+    group_id, want = ICON_GROUP
+    _, data = res.get(RT_GROUP_ICON, group_id)
+    if not checks.expect(data is not None, f"icon group {group_id} exists"):
+        return
+    _reserved, kind, count = struct.unpack_from("<HHH", data)
+    entries = [struct.unpack_from("<BBBBHHIH", data, 6 + 14 * i) for i in range(count)]
+    checks.equal((kind, [e[:3] + e[4:6] for e in entries]), (1, want),
+                 f"icon group {group_id} holds 32x32 and 16x16 images of 16 colours")
+    for width, height, _colours, _res, _planes, bits, size, icon_id in entries:
+        _, image = res.get(RT_ICON, icon_id)
+        if not checks.expect(image is not None, f"icon image {icon_id} exists"):
+            continue
+        head = bitmap_header(image)
+        got = (head["width"], head["height"], head["bits"], head["planes"], head["compression"])
+        checks.equal(got, (width, 2 * height, bits, 1, 0),
+                     f"icon image {icon_id} is {width}x{height}, {bits} bits, uncompressed")
+        colour_bytes = width * height * bits // 8
+        mask_stride = (width + 31) // 32 * 4
+        checks.equal(len(image), 40 + 4 * head["colours"] + colour_bytes + mask_stride * height,
+                     f"icon image {icon_id} holds its colour table, pixels and AND mask")
+        if width == 32:
+            # Rows are stored bottom-up; the first mask row is the image's bottom row.
+            mask = image[40 + 4 * head["colours"] + colour_bytes:]
+            corner_bits = mask[0] & 0x80, mask[(height - 1) * mask_stride] & 0x80
+            checks.expect(all(corner_bits), "the 32x32 icon has a transparent background",
+                          "corner pixels are not masked")
+        checks.equal(size, len(image), f"icon group entry {icon_id} gives the image's size")
+
+
+def check_bitmap(checks, res):
+    bid, width, height, bits = BITMAP
+    _, data = res.get(RT_BITMAP, bid)
+    if not checks.expect(data is not None, f"bitmap {bid} exists"):
+        return
+    head = bitmap_header(data)
+    checks.equal((head["width"], head["height"], head["bits"], head["compression"]),
+                 (width, height, bits, 0), f"bitmap {bid} is {width}x{height}, 16 colours")
+    stride = (width * bits + 31) // 32 * 4
+    checks.equal(len(data), head["size"] + 4 * head["colours"] + stride * height,
+                 f"bitmap {bid} holds its colour table and pixels")
+    # Top-left pixel: last stored row (bottom-up), high nibble of its first byte.
+    pixels = data[head["size"] + 4 * head["colours"]:]
+    index = pixels[(height - 1) * stride] >> 4
+    blue, green, red = data[head["size"] + 4 * index:head["size"] + 4 * index + 3]
+    checks.equal((red, green, blue), LIGHT_GREY, f"bitmap {bid} has a light grey ground")
+
+
+def check_version(checks, res):
+    _, data = res.get(RT_VERSION, 1)
+    if not checks.expect(data is not None, "version record exists"):
+        return
+    key, _type, fixed, children = decode_version_node(data)[:4]
+    checks.equal(key, "VS_VERSION_INFO", "version record key")
+    f = struct.unpack_from("<13I", fixed)
+    version = lambda ms, ls: (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)  # noqa: E731
+    got = dict(signature=f[0], file_version=version(f[2], f[3]),
+               product_version=version(f[4], f[5]), flags_mask=f[6], flags=f[7], os=f[8],
+               type=f[9], subtype=f[10])
+    for field, want in VERSION_FIXED.items():
+        checks.equal(got[field], want, f"version fixed part: {field}")
+
+    nodes = {child[0]: child for child in children}
+    string_info = nodes.get("StringFileInfo")
+    tables = string_info[3] if string_info else []
+    checks.equal([t[0] for t in tables], [VERSION_BLOCK], "one string table, 040904B0")
+    strings = {}
+    for table in tables:
+        for name, _t, value, _c in table[3]:
+            strings[name] = utf16_text(value)
+    for name, want in VERSION_STRINGS.items():
+        checks.equal(strings.get(name), want, f"version string {name}")
+    checks.equal(sorted(set(strings) - set(VERSION_STRINGS)), [], "no other version strings")
+
+    var_info = nodes.get("VarFileInfo")
+    variables = {v[0]: v[2] for v in (var_info[3] if var_info else [])}
+    raw = variables.get("Translation", b"")
+    pairs = [struct.unpack_from("<HH", raw, i) for i in range(0, len(raw) - 3, 4)]
+    checks.equal(pairs, VERSION_TRANSLATIONS, "version translation 0x0409, code page 1200")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: check_pe.py Tobrel.EXE")
+    checks = Checks()
+    pe = pefile.PE(sys.argv[1])
+    res = Resources(pe)
+    check_file(checks, pe)
+    check_languages(checks, res)
+    check_dialogs(checks, res)
+    check_strings(checks, res)
+    check_icons(checks, res)
+    check_bitmap(checks, res)
+    check_version(checks, res)
+    print(f"{checks.passed} passed, {checks.failed} failed")
+    sys.exit(1 if checks.failed else 0)
+
+
+if __name__ == "__main__":
+    main()
