@@ -1,0 +1,49 @@
+// MessageBoxA: a modal box over its owner, with the caption and text given
+// and one OK button, whatever other flags ask for.
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWindow>
+
+#include "ui/framework/win32.h"
+#include "ui/qtwin/ansi.h"
+#include "ui/qtwin/disabled_owner.h"
+#include "ui/qtwin/qtwin_testing.h"
+#include "ui/qtwin/window_objects.h"
+
+namespace {
+QMessageBox* g_openBox = nullptr;  // the innermost box now shown
+}
+
+QWidget* qtwin::testing::OpenMessageBox() { return g_openBox; }
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
+    qtwin::Window* ownerWindow = qtwin::Window::FromHandle(owner);
+    QWidget* ownerWidget = ownerWindow ? ownerWindow->TopDialog().Widget() : nullptr;
+
+    QMessageBox box;
+    box.setWindowTitle(caption ? qtwin::FromAnsi(caption) : QStringLiteral("Error"));
+    box.setText(qtwin::FromAnsi(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(QMessageBox::NoIcon);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.winId();
+    if (ownerWidget && ownerWidget->windowHandle() && box.windowHandle())
+        box.windowHandle()->setTransientParent(ownerWidget->windowHandle());
+
+    qtwin::DisabledOwner disabled(ownerWidget);
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    box.adjustSize();
+    if (ownerWidget) box.move(ownerWidget->frameGeometry().center() - box.rect().center());
+    QMessageBox* outer = g_openBox;
+    g_openBox = &box;
+    box.show();
+    box.activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    g_openBox = outer;
+    box.hide();
+    return IDOK;
+}

@@ -1,0 +1,57 @@
+// The Qt widgets that stand for a dialog's window and its static controls.
+//
+// Labels and pictures are drawn as the Win32 static control draws them and
+// let the mouse through to the dialog, as a static without SS_NOTIFY does.
+// The dialog's widget passes painting, closing, right clicks and keys that
+// reach it to its Dialog.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace qtwin {
+
+class Dialog;
+
+class DialogWidget final : public QWidget {
+  public:
+    DialogWidget(Dialog& dialog, Qt::WindowFlags flags);
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    Dialog& m_dialog;
+};
+
+class StaticTextWidget final : public QWidget {
+  public:
+    StaticTextWidget(QWidget* parent, const QString& text, int alignment, bool wordWrap,
+                     bool prefix);
+    void SetText(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString m_text;
+    int m_flags;
+};
+
+class PictureWidget final : public QWidget {
+  public:
+    PictureWidget(QWidget* parent, const QImage& image);
+    const QImage& Image() const { return m_image; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QImage m_image;
+};
+
+}  // namespace qtwin
