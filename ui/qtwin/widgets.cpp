@@ -1,6 +1,7 @@
 #include "ui/qtwin/widgets.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,6 +68,38 @@ void StaticTextWidget::paintEvent(QPaintEvent*) {
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(rect(), m_flags, m_text);
+}
+
+GroupBoxWidget::GroupBoxWidget(QWidget* parent, const QString& text)
+    : QWidget(parent), m_text(text) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GroupBoxWidget::SetText(const QString& text) {
+    m_text = text;
+    update();
+}
+
+void GroupBoxWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int top = metrics.height() / 2;
+    const QColor dark = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    // The etch: a dark line with a light one just inside and below it.
+    const QRect frame(0, top, width() - 2, height() - top - 2);
+    painter.setPen(dark);
+    painter.drawRect(frame);
+    painter.setPen(light);
+    painter.drawRect(frame.translated(1, 1));
+    if (m_text.isEmpty()) return;
+    const int x = metrics.averageCharWidth() + 2;
+    const QRect caption(x, 0, metrics.horizontalAdvance(QString(m_text).remove(QLatin1Char('&'))) + 4,
+                        metrics.height());
+    painter.fillRect(caption, palette().color(QPalette::Window));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, m_text);
 }
 
 PictureWidget::PictureWidget(QWidget* parent, const QImage& image)

@@ -42,6 +42,19 @@ class StaticTextWidget final : public QWidget {
     int m_flags;
 };
 
+// A group box: an etched frame whose top line the caption interrupts.
+class GroupBoxWidget final : public QWidget {
+  public:
+    GroupBoxWidget(QWidget* parent, const QString& text);
+    void SetText(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString m_text;
+};
+
 class PictureWidget final : public QWidget {
   public:
     PictureWidget(QWidget* parent, const QImage& image);

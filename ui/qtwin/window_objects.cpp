@@ -1,7 +1,6 @@
 #include "ui/qtwin/window_objects.h"
 
 #include <QEventLoop>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -79,10 +78,7 @@ Control::Control(Dialog& dialog, const DialogItemTemplate& item, const ResourceM
             m_text = text;
             if ((item.style & win::kBsTypeMask) == win::kBsGroupBox) {
                 m_kind = ControlKind::GroupBox;
-                auto* box = new QGroupBox(text, parent);
-                box->setAttribute(Qt::WA_TransparentForMouseEvents);
-                box->setFocusPolicy(Qt::NoFocus);
-                m_widget = box;
+                m_widget = new GroupBoxWidget(parent, text);
             } else {
                 m_kind = ControlKind::PushButton;
                 auto* button = new QPushButton(text, parent);
@@ -234,7 +230,7 @@ void Control::SetText(const QString& text) {
             static_cast<QPushButton*>(m_widget)->setText(text);
             break;
         case ControlKind::GroupBox:
-            static_cast<QGroupBox*>(m_widget)->setTitle(text);
+            static_cast<GroupBoxWidget*>(m_widget)->SetText(text);
             break;
         case ControlKind::StaticText:
             static_cast<StaticTextWidget*>(m_widget)->SetText(text);
