@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Tests the 32-bit Windows build: Tobrel.EXE checked as a file, then driven
+# under Wine in a fresh 32-bit prefix, on Xvfb when there is no display.
+#
+#   tests/win/run.sh [BUILD_DIR]      (default: build-win, the cross build)
+#
+# Needs (Debian 12, i386 architecture added): wine wine32:i386 fonts-wine xvfb
+# python3-pefile, and the mingw cross build of the program and of tests/win.
+# Ends with "N passed, M failed"; exits 1 if anything failed.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build-win}" && pwd) || exit 2
+exe=$build/app/Tobrel.EXE
+bin=$build/tests/win
+for f in "$exe" "$bin/driver.exe" "$bin/window_probe.dll" "$bin/fpu_probe.exe" \
+         "$bin/equality_probe.exe"; do
+  [ -f "$f" ] || { echo "missing $f: build $build first" >&2; exit 2; }
+done
+homepage=$(sed -n 's/^TOBREL_HOMEPAGE:[A-Z]*=//p' "$build/CMakeCache.txt")
+
+passed=0 failed=0
+count() {  # adds the "N passed, M failed" totals found in the text on stdin
+  local line
+  line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1)
+  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
+  passed=$((passed + ${line%% *}))
+  line=${line#*, }
+  failed=$((failed + ${line%% *}))
+}
+one() {  # one check of our own: one() WHAT COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "ok   $what"; passed=$((passed + 1))
+  else echo "FAIL $what"; failed=$((failed + 1)); fi
+}
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/tobrel-win.XXXXXX")
+xvfb_pid=
+cleanup() {
+  [ -d "$tmp/prefix" ] && WINEPREFIX=$tmp/prefix wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+echo "== images"
+images_current() {
+  /usr/bin/python3 "$root/res/images/make_images.py" "$tmp/images" &&
+    cmp -s "$tmp/images/tobrel.ico" "$root/res/images/tobrel.ico" &&
+    cmp -s "$tmp/images/picture.bmp" "$root/res/images/picture.bmp"
+}
+one "the committed icon and bitmap match their pixel maps" images_current
+
+echo "== Tobrel.EXE as a file"
+out=$(/usr/bin/python3 "$here/check_pe.py" "$exe" 2>&1)
+echo "$out"
+count <<<"$out"
+
+echo "== under Wine"
+if [ -z "${DISPLAY:-}" ]; then
+  exec 3>"$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+  export DISPLAY=:$(cat "$tmp/display")
+fi
+export WINEPREFIX=$tmp/prefix WINEARCH=win32 WINEDEBUG=-all
+start=$(date +%s%N)
+"$root/tools/win/wine-prefix.sh" "$WINEPREFIX"
+echo "prefix ready in $(( ($(date +%s%N) - start) / 1000000 )) ms"
+# One server for all the runs below (cleanup ends it). Wine's own services
+# outlive each program then, so outputs go to files, never through pipes.
+wineserver -p </dev/null >/dev/null 2>&1
+run() {  # run NAME SECONDS PROGRAM ARGS...: output in $tmp/NAME.out, CRs dropped
+  local name=$1 seconds=$2; shift 2
+  timeout "$seconds" wine "$@" </dev/null >"$tmp/$name.raw" 2>&1
+  local status=$?
+  tr -d '\r' <"$tmp/$name.raw" >"$tmp/$name.out"
+  return $status
+}
+
+run fpu 60 "$bin/fpu_probe.exe"
+cat "$tmp/fpu.out"
+one "x87 precision is 53-bit from start-up on (fpu_probe)" grep -qx "double precision in force" "$tmp/fpu.out"
+
+run equality 60 "$bin/equality_probe.exe"
+equality=$(head -n 1 "$tmp/equality.out")
+one "an attenuation with k == rho exactly exists: $equality" grep -qE '^-3\.[0-9]+$' <<<"$equality"
+
+start=$(date +%s%N)
+run driver 120 "$bin/driver.exe" "$(winpath "$exe")" "$(winpath "$bin/window_probe.dll")" \
+  "$homepage" "$equality"
+cat "$tmp/driver.out"
+count <"$tmp/driver.out"
+echo "driver ran in $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Creates a fresh 32-bit Wine prefix fit for running Tobrel.EXE headless.
+#
+#   tools/win/wine-prefix.sh DIR
+#
+# - WINEARCH=win32, so the prefix runs the 32-bit program like a 32-bit Windows;
+# - fonts-wine's fonts copied into the prefix: Wine does not find them in
+#   /usr/share/wine/fonts here, and without them "MS Sans Serif" falls back
+#   to a wider font and the dialogs grow;
+# - X11 windows neither decorated nor managed: with no window manager (Xvfb),
+#   managed windows make every hide wait for an answer that never comes.
+# Debian packages: wine wine32:i386 fonts-wine (i386 architecture added).
+set -euo pipefail
+prefix=${1:?usage: wine-prefix.sh DIR}
+mkdir -p "$prefix"
+export WINEPREFIX=$(cd "$prefix" && pwd) WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all}
+# No Mono/Gecko prompts, no desktop menu entries.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml,winemenubuilder.exe=d"}
+
+wineboot --init >/dev/null 2>&1
+wineserver -w
+
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+cp /usr/share/wine/fonts/* "$fonts/"
+
+reg="$WINEPREFIX/x11-driver.reg"
+cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Decorated"="N"
+"Managed"="N"
+REG
+wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
+wineserver -w
+rm -f "$reg"
