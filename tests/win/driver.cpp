@@ -30,7 +30,7 @@ struct Arguments {
 };
 
 class Checks {
-public:
+  public:
     bool Expect(bool ok, const std::string& what, const std::string& detail = {}) {
         if (ok) {
             ++m_passed;
@@ -42,15 +42,17 @@ public:
         std::fflush(stdout);
         return ok;
     }
-    bool ExpectText(const std::string& actual, const std::string& expected, const std::string& what) {
-        return Expect(actual == expected, what, "got \"" + actual + "\", want \"" + expected + "\"");
+    bool ExpectText(const std::string& actual, const std::string& expected,
+                    const std::string& what) {
+        return Expect(actual == expected, what,
+                      "got \"" + actual + "\", want \"" + expected + "\"");
     }
     int Finish() const {
         std::printf("%d passed, %d failed\n", m_passed, m_failed);
         return m_failed == 0 ? 0 : 1;
     }
 
-private:
+  private:
     int m_passed = 0;
     int m_failed = 0;
 };
@@ -218,8 +220,8 @@ std::vector<std::string> ProbeInside(const TobrelProcess& app, const std::string
                                         kWindowProbeBlockSize, kWindowProbeBlock);
     HMODULE probe = ::LoadLibraryA(probeDll.c_str());
     // Through void*: FARPROC and HOOKPROC differ in their parameters.
-    auto hook = probe ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(
-                            ::GetProcAddress(probe, kWindowProbeHook)))
+    auto hook = probe ? reinterpret_cast<HOOKPROC>(
+                            reinterpret_cast<void*>(::GetProcAddress(probe, kWindowProbeHook)))
                       : nullptr;
     HWND main = app.MainWindow();
     HHOOK installed = hook ? ::SetWindowsHookExA(WH_CALLWNDPROC, hook, probe,
@@ -255,9 +257,9 @@ void CheckIconsAndSystemMenu(const TobrelProcess& app, const std::string& probeD
                                     &drag, &width, &height) == 5;
     checks.Expect(parsed && big != 0 && big == small && big == drag,
                   "large icon, small icon and drag icon are the one icon", lines[0]);
-    checks.Expect(parsed && width == ::GetSystemMetrics(SM_CXICON) &&
-                      height == ::GetSystemMetrics(SM_CYICON),
-                  "the icon is loaded at the system's standard icon size", lines[0]);
+    checks.Expect(
+        parsed && width == ::GetSystemMetrics(SM_CXICON) && height == ::GetSystemMetrics(SM_CYICON),
+        "the icon is loaded at the system's standard icon size", lines[0]);
 
     std::vector<std::string> menu;
     for (const std::string& line : lines)
@@ -328,7 +330,8 @@ void CheckAboutBox(const TobrelProcess& app, const std::string& homepage) {
         SetClipboardText("(before Copy)");
         ::SendMessageTimeoutA(::GetDlgItem(about, IDC_COPY), BM_CLICK, 0, 0, SMTO_NORMAL, 3000,
                               nullptr);
-        checks.ExpectText(ClipboardText(), homepage, "  Copy puts exactly the address on the clipboard");
+        checks.ExpectText(ClipboardText(), homepage,
+                          "  Copy puts exactly the address on the clipboard");
         DWORD start = 1, end = 0;
         ::SendMessageTimeoutA(address, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                               reinterpret_cast<LPARAM>(&end), SMTO_NORMAL, 3000, nullptr);
@@ -364,7 +367,8 @@ void CheckEndings(const Arguments& args) {
                     WaitForFocus(app.MainWindow(), IDC_INPUT_SWR) &&
                     PressKeyIn(app.MainWindow(), VK_RETURN);
          }},
-        {"Escape", [](const TobrelProcess& app) { return PressKeyIn(app.MainWindow(), VK_ESCAPE); }},
+        {"Escape",
+         [](const TobrelProcess& app) { return PressKeyIn(app.MainWindow(), VK_ESCAPE); }},
         {"the Exit button",
          [](const TobrelProcess& app) {
              return ::PostMessageA(app.Item(IDCANCEL), BM_CLICK, 0, 0) != 0;
@@ -378,20 +382,20 @@ void CheckEndings(const Arguments& args) {
         TobrelProcess app;
         if (!checks.Expect(app.Start(args.exe), std::string("start for: ") + ending.what)) continue;
         const bool acted = ending.act(app);
-        checks.Expect(acted && app.WaitForExit(5000), std::string(ending.what) + " ends the program",
+        checks.Expect(acted && app.WaitForExit(5000),
+                      std::string(ending.what) + " ends the program",
                       acted ? "still running after 5 s" : "could not deliver the input");
     }
 }
 
 void CheckTwoCopies(const Arguments& args) {
     TobrelProcess first, second;
-    if (!checks.Expect(first.Start(args.exe) && second.Start(args.exe), "two copies start"))
-        return;
+    if (!checks.Expect(first.Start(args.exe) && second.Start(args.exe), "two copies start")) return;
     SelectAll(first.Item(IDC_INPUT_SWR));
     TypeChars(first.Item(IDC_INPUT_SWR), "2");
-    checks.Expect(FieldsOf(first) == Fields{"2.00", "0", "2"} &&
-                      FieldsOf(second) == Fields{"1.00", "0", "1"},
-                  "typing into one copy leaves the other alone");
+    checks.Expect(
+        FieldsOf(first) == Fields{"2.00", "0", "2"} && FieldsOf(second) == Fields{"1.00", "0", "1"},
+        "typing into one copy leaves the other alone");
     ::PostMessageA(first.Item(IDCANCEL), BM_CLICK, 0, 0);
     ::PostMessageA(second.Item(IDCANCEL), BM_CLICK, 0, 0);
     checks.Expect(first.WaitForExit(5000) && second.WaitForExit(5000), "both copies end");

@@ -16,10 +16,14 @@ const unsigned precisionAtStaticInit = PrecisionNow();
 
 const char* Name(unsigned precision) {
     switch (precision) {
-        case _PC_24: return "24-bit";
-        case _PC_53: return "53-bit";
-        case _PC_64: return "64-bit";
-        default: return "unknown";
+        case _PC_24:
+            return "24-bit";
+        case _PC_53:
+            return "53-bit";
+        case _PC_64:
+            return "64-bit";
+        default:
+            return "unknown";
     }
 }
 

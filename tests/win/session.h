@@ -16,7 +16,7 @@
 
 // One running Tobrel.EXE, ended at destruction if a test left it running.
 class TobrelProcess {
-public:
+  public:
     TobrelProcess() = default;
     TobrelProcess(const TobrelProcess&) = delete;
     TobrelProcess& operator=(const TobrelProcess&) = delete;
@@ -34,7 +34,7 @@ public:
     // A visible top-level window of this process with this title, other than `except`.
     HWND FindWindowTitled(std::string_view title, HWND except = nullptr) const;
 
-private:
+  private:
     PROCESS_INFORMATION m_info{};
     HWND m_main = nullptr;
 };

@@ -63,8 +63,8 @@ void Report(const std::string& text) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK WindowProbeHook(int code, WPARAM wParam,
-                                                                  LPARAM lParam) {
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    WindowProbeHook(int code, WPARAM wParam, LPARAM lParam) {
     const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && message->message == WM_NULL && message->wParam == kWindowProbeMagic)
         Report(DescribeIcons(message->hwnd) + DescribeSystemMenu(message->hwnd));
