@@ -247,19 +247,29 @@ std::vector<std::string> ProbeInside(const TobrelProcess& app, const std::string
     return lines;
 }
 
-void CheckIconsAndSystemMenu(const TobrelProcess& app, const std::string& probeDll) {
+void CheckInsideTheProgram(const TobrelProcess& app, const std::string& probeDll) {
     const std::vector<std::string> lines = ProbeInside(app, probeDll);
     if (lines.empty()) return;
 
+    auto line = [&](const char* tag) {
+        for (const std::string& l : lines)
+            if (l.rfind(tag, 0) == 0) return l;
+        return std::string();
+    };
+    const std::string precision = line("precision ");
+    checks.ExpectText(precision, "precision 10000",
+                      "Tobrel.EXE runs the x87 unit at 53-bit precision (_PC_53)");
+
+    const std::string icons = line("icons ");
     unsigned long big = 0, small = 0, drag = 0;
     long width = 0, height = 0;
-    const bool parsed = std::sscanf(lines[0].c_str(), "icons %lx %lx %lx %ldx%ld", &big, &small,
-                                    &drag, &width, &height) == 5;
+    const bool parsed = std::sscanf(icons.c_str(), "icons %lx %lx %lx %ldx%ld", &big, &small, &drag,
+                                    &width, &height) == 5;
     checks.Expect(parsed && big != 0 && big == small && big == drag,
-                  "large icon, small icon and drag icon are the one icon", lines[0]);
+                  "large icon, small icon and drag icon are the one icon", icons);
     checks.Expect(
         parsed && width == ::GetSystemMetrics(SM_CXICON) && height == ::GetSystemMetrics(SM_CYICON),
-        "the icon is loaded at the system's standard icon size", lines[0]);
+        "the icon is loaded at the system's standard icon size", icons);
 
     std::vector<std::string> menu;
     for (const std::string& line : lines)
@@ -413,7 +423,7 @@ int main(int argc, char** argv) {
         TobrelProcess app;
         if (checks.Expect(app.Start(args.exe), "the program starts and shows \"Tobrel\"")) {
             CheckStartUp(app);
-            CheckIconsAndSystemMenu(app, args.probeDll);
+            CheckInsideTheProgram(app, args.probeDll);
             CheckKeyboardNavigation(app);
             CheckLiveResults(app);
             CheckAlert(app, args.equalityAttenuation);

@@ -1,11 +1,20 @@
 // The window probe: a message hook that runs inside Tobrel.EXE.
 #include "tests/win/window_probe.h"
 
+#include <float.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+// The hook runs on Tobrel's own thread, so this is the program's x87 setting.
+std::string DescribePrecision() {
+    char line[64];
+    std::snprintf(line, sizeof line, "precision %x\n", _controlfp(0, 0) & _MCW_PC);
+    return line;
+}
 
 std::string DescribeIcons(HWND window) {
     const auto big = ::SendMessageA(window, WM_GETICON, ICON_BIG, 0);
@@ -67,6 +76,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
     WindowProbeHook(int code, WPARAM wParam, LPARAM lParam) {
     const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && message->message == WM_NULL && message->wParam == kWindowProbeMagic)
-        Report(DescribeIcons(message->hwnd) + DescribeSystemMenu(message->hwnd));
+        Report(DescribePrecision() + DescribeIcons(message->hwnd) +
+               DescribeSystemMenu(message->hwnd));
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }

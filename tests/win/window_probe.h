@@ -6,6 +6,7 @@
 // Tobrel's thread with the probe DLL and sends the main window a WM_NULL
 // carrying kWindowProbeMagic. The hook, now running inside Tobrel.EXE, writes
 // its findings into a named shared block, one line each:
+//   "precision <x87 precision control, as _controlfp(0, 0) & _MCW_PC, in hex>"
 //   "icons <big> <small> <drag> <width>x<height>"  (handles in hex; size of the big one)
 //   "menu <command id in hex> <S if separator, else -> <text>"  (each system-menu item)
 #pragma once
