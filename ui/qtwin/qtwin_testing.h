@@ -6,6 +6,7 @@
 
 #include "ui/framework/win32.h"
 
+class QImage;
 class QWidget;
 
 namespace qtwin::testing {
@@ -15,6 +16,7 @@ HWND HandleOf(const QWidget* widget);  // the control or dialog a widget stands 
 HWND ActiveDialog();                   // innermost modal dialog now running
 QWidget* OpenMessageBox();             // innermost message box now shown
 int ControlId(HWND control);           // the template's id; 0 for a dialog
+QImage IconImage(HICON icon);          // the picture behind an icon handle
 
 // Makes IsIconic report `iconic`, hiding the controls as a minimized window
 // does, so that a render of the widget runs the program's minimized painting.

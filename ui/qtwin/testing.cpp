@@ -1,5 +1,7 @@
+#include <QImage>
 #include <QWidget>
 
+#include "ui/qtwin/module.h"
 #include "ui/qtwin/qtwin_testing.h"
 #include "ui/qtwin/window_objects.h"
 
@@ -28,6 +30,11 @@ HWND ActiveDialog() {
 int ControlId(HWND control) {
     Window* w = Window::FromHandle(control);
     return w && w->AsControl() ? w->AsControl()->Id() : 0;
+}
+
+QImage IconImage(HICON icon) {
+    const Icon* i = IconFromHandle(icon);
+    return i ? i->image : QImage();
 }
 
 void SetIconic(HWND dialog, bool iconic) {

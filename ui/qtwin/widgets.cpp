@@ -94,11 +94,12 @@ void GroupBoxWidget::paintEvent(QPaintEvent*) {
     painter.drawRect(frame.translated(1, 1));
     if (m_text.isEmpty()) return;
     const int x = metrics.averageCharWidth() + 2;
-    const QRect caption(x, 0, metrics.horizontalAdvance(QString(m_text).remove(QLatin1Char('&'))) + 4,
+    const QRect caption(x, 0,
+                        metrics.horizontalAdvance(QString(m_text).remove(QLatin1Char('&'))) + 4,
                         metrics.height());
     painter.fillRect(caption, palette().color(QPalette::Window));
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, m_text);
 }
 

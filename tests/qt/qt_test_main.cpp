@@ -1,0 +1,19 @@
+// The entry of the Qt tests: a QApplication on the offscreen platform unless
+// another is asked for, the program's resources registered, then the tests.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "ui/qtwin/embedded_res.h"
+#include "ui/qtwin/qtwin.h"
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!qtwin::RegisterResources(qtwin::EmbeddedResources())) {
+        ADD_FAILURE() << "the embedded .res image does not read";
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}
