@@ -211,14 +211,21 @@ start_desktop() {
 }
 
 # Started by its command name on an X desktop, the window is titled with the
-# real file's name, Tobrel.
+# real file's name, Tobrel, and its class is the one the desktop entry gives,
+# so the desktop puts the entry's icon and name on the running window.
 window_id=""
 desktop_start_program() {
+  local title class wm_class
   env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$DISPLAY" tobrel >"$work/program.log" 2>&1 &
   program_pid=$!
+  # xdotool matches names without regard to case; the title is compared below.
   window_id=$(timeout 10 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Tobrel$' | head -n1)
   [ -n "$window_id" ] || { echo "no window titled Tobrel"; cat "$work/program.log"; return 1; }
-  echo "window $window_id: \"$(xdotool getwindowname "$window_id")\""
+  title=$(xdotool getwindowname "$window_id")
+  wm_class=$(xprop -id "$window_id" WM_CLASS | sed -n 's/.*= "\(.*\)", "\(.*\)"/\2/p')
+  class=$(sed -n 's/^StartupWMClass=//p' "$(desktop_file)")
+  echo "window $window_id: title \"$title\", class \"$wm_class\" (desktop entry: \"$class\")"
+  [ "$title" = Tobrel ] && [ -n "$wm_class" ] && [ "$wm_class" = "$class" ]
 }
 
 # The installed packages that PACKAGE's dependencies guarantee: followed
@@ -315,7 +322,7 @@ if [ -n "$deb" ]; then
   check "installed: /usr/bin/tobrel -> /usr/lib/tobrel/Tobrel, libraries found" installed_layout
   check "runs offscreen until stopped" smoke_offscreen
   check "X desktop (Xvfb, openbox) starts" start_desktop
-  check "started as tobrel, shows a window titled Tobrel" desktop_start_program
+  show "started as tobrel, shows a window titled Tobrel, of the entry's class" desktop_start_program
   if [ -n "$window_id" ]; then
     show "every file it maps comes from its dependencies" mapped_files_are_dependencies
     check "Escape ends it" desktop_escape_quits
