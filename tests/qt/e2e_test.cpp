@@ -1,0 +1,455 @@
+// The whole program on the real Qt stack: WinMain runs it as the start-up
+// code would, and a script drives it with real key and mouse events from
+// inside its modal loops, as a user would.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <string>
+
+#include "calc/swr.h"
+#include "res/resource.h"
+#include "tests/qt/script.h"
+#include "ui/framework/win32.h"
+#include "ui/qtwin/qtwin_testing.h"
+
+namespace {
+
+using qtwin::testing::ActiveDialog;
+using qtwin::testing::WidgetOf;
+
+// The attenuation for which 10^(A * 0.1) is exactly 0.5 with glibc's pow:
+// with input SWR 3, rho is 0.5 too. The neighbouring doubles miss it.
+constexpr char kExactHalf[] = "-3.0102999566398116";
+
+class Program : public ::testing::Test {
+  public:  // the steps of table-driven tests act through it
+    int Run() {
+        script.Start();
+        char tail[] = "";
+        const int rc = WinMain(GetModuleHandleA(nullptr), nullptr, tail, SW_SHOWDEFAULT);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(ActiveDialog(), nullptr) << "a dialog outlived the program";
+        EXPECT_EQ(qtwin::testing::OpenMessageBox(), nullptr);
+        return rc;
+    }
+    // The main window, once it is up and no box is over it.
+    bool MainUp() {
+        if (main == nullptr) main = ActiveDialog();
+        return main != nullptr && ActiveDialog() == main &&
+               qtwin::testing::OpenMessageBox() == nullptr &&
+               QApplication::activePopupWidget() == nullptr;
+    }
+    bool AboutUp() const { return ActiveDialog() != nullptr && ActiveDialog() != main; }
+    static std::string Text(HWND dialog, int id) {
+        char buffer[512];
+        const int n = GetWindowTextA(GetDlgItem(dialog, id), buffer, sizeof buffer);
+        return std::string(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+    }
+    std::string Text(int id) const { return Text(main, id); }
+    QWidget* Focus() const { return WidgetOf(ActiveDialog())->focusWidget(); }
+    int FocusId() const { return qtwin::testing::ControlId(qtwin::testing::HandleOf(Focus())); }
+    QLineEdit* Edit(int id) const {
+        return static_cast<QLineEdit*>(WidgetOf(GetDlgItem(main, id)));
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(Focus(), static_cast<Qt::Key>(key), mods);
+    }
+    void Type(const char* text) { QTest::keyClicks(Focus(), QString::fromLatin1(text)); }
+    static std::string Expected(const std::string& attenuation, const std::string& swr) {
+        return std::string(ComputeAntennaSwr(attenuation.c_str(), swr.c_str()).m_strResult.View());
+    }
+
+    HWND main = nullptr;
+    Script script;
+};
+
+}  // namespace
+
+TEST_F(Program, StartsWithItsTextsFocusTitleAndPlace) {
+    script.When(
+        "the main window", [&] { return MainUp(); },
+        [&] {
+            EXPECT_EQ(Text(IDC_ATTENUATION), "0");
+            EXPECT_EQ(Text(IDC_INPUT_SWR), "1");
+            EXPECT_EQ(Text(IDC_RESULT), "1.00");
+            EXPECT_EQ(FocusId(), IDC_ATTENUATION);
+            EXPECT_EQ(Edit(IDC_ATTENUATION)->selectedText(), QStringLiteral("0"));
+            QWidget* window = WidgetOf(main);
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Tobrel"));
+            EXPECT_TRUE(window->isVisible());
+            // Centred on the screen, and of one fixed size.
+            const QPoint offset = window->frameGeometry().center() -
+                                  QGuiApplication::primaryScreen()->geometry().center();
+            EXPECT_LE(std::abs(offset.x()), 1);
+            EXPECT_LE(std::abs(offset.y()), 1);
+            EXPECT_EQ(window->minimumSize(), window->maximumSize());
+            const Qt::WindowFlags flags = window->windowFlags();
+            EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            EXPECT_EQ(window->windowType(), Qt::Window) << "its own taskbar entry";
+            // Both icons, from the one handle of icon group 128.
+            const QList<QSize> sizes = window->windowIcon().availableSizes();
+            EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+            EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+            EXPECT_EQ(SendMessageA(main, WM_QUERYDRAGICON, 0, 0),
+                      reinterpret_cast<LRESULT>(
+                          LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_MAIN))));
+            QTest::mouseClick(WidgetOf(GetDlgItem(main, IDCANCEL)), Qt::LeftButton);
+        });
+    Run();
+}
+
+TEST_F(Program, ResultFollowsTypingDeletingPastingAndUndoing) {
+    struct Step {
+        const char* what;
+        std::function<void(Program&)> act;
+        const char* attenuation;
+        const char* swr;
+        const char* result;
+    };
+    const Step steps[] = {
+        {"Tab to the input SWR", [](Program& p) { p.Key(Qt::Key_Tab); }, "0", "1", "1.00"},
+        {"clear it", [](Program& p) { p.Key(Qt::Key_Backspace); }, "0", "", "Wrong data!"},
+        {"type 2", [](Program& p) { p.Type("2"); }, "0", "2", "2.00"},
+        {"Alt+A, a minus over the selected 0",
+         [](Program& p) {
+             p.Key(Qt::Key_A, Qt::AltModifier);
+             p.Type("-");
+         },
+         "-", "2", "2.00"},
+        {"then 3", [](Program& p) { p.Type("3"); }, "-3", "2", "4.97"},
+        {"delete it", [](Program& p) { p.Key(Qt::Key_Backspace); }, "-", "2", "2.00"},
+        {"type 1", [](Program& p) { p.Type("1"); }, "-1", "2", nullptr},
+        {"paste 2.5 over the input SWR",
+         [](Program& p) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("2.5"));
+             p.Key(Qt::Key_S, Qt::AltModifier);
+             p.Key(Qt::Key_V, Qt::ControlModifier);
+         },
+         "-1", "2.5", nullptr},
+        {"paste -1.5 over the attenuation",
+         [](Program& p) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("-1.5"));
+             p.Key(Qt::Key_A, Qt::AltModifier);
+             p.Key(Qt::Key_V, Qt::ControlModifier);
+         },
+         "-1.5", "2.5", "4.07"},
+        {"undo the paste", [](Program& p) { p.Key(Qt::Key_Z, Qt::ControlModifier); }, "-1", "2.5",
+         nullptr},
+    };
+    script.When(
+        "the main window", [&] { return MainUp(); },
+        [&] {
+            for (const Step& s : steps) {
+                SCOPED_TRACE(s.what);
+                s.act(*this);
+                EXPECT_EQ(Text(IDC_ATTENUATION), s.attenuation);
+                EXPECT_EQ(Text(IDC_INPUT_SWR), s.swr);
+                EXPECT_EQ(Text(IDC_RESULT),
+                          s.result ? std::string(s.result) : Expected(s.attenuation, s.swr));
+            }
+            Key(Qt::Key_Escape);
+        });
+    Run();
+}
+
+TEST_F(Program, CaretStaysWhereTheUserLeftIt) {
+    script.When(
+        "the main window", [&] { return MainUp(); },
+        [&] {
+            Type("-13");
+            QLineEdit* edit = Edit(IDC_ATTENUATION);
+            Key(Qt::Key_Home);
+            Key(Qt::Key_Right);
+            Type("1");  // -113: out of range
+            EXPECT_EQ(Text(IDC_RESULT), "Wrong data!");
+            EXPECT_EQ(edit->cursorPosition(), 2);
+            Key(Qt::Key_Delete);  // -13
+            EXPECT_EQ(Text(IDC_ATTENUATION), "-13");
+            EXPECT_EQ(Text(IDC_RESULT), "1.00");
+            EXPECT_EQ(edit->cursorPosition(), 2);
+            // A selection made without a change of text starts no cycle and stays.
+            Key(Qt::Key_Right, Qt::ShiftModifier);
+            EXPECT_EQ(edit->selectedText(), QStringLiteral("3"));
+            // The result can be reached and copied, not changed.
+            Key(Qt::Key_Tab);
+            Key(Qt::Key_Tab);
+            EXPECT_EQ(FocusId(), IDC_RESULT);
+            Type("77");
+            Key(Qt::Key_Backspace);
+            EXPECT_EQ(Text(IDC_RESULT), "1.00");
+            Key(Qt::Key_A, Qt::ControlModifier);
+            Key(Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1.00"));
+            Key(Qt::Key_Escape);
+        });
+    Run();
+}
+
+TEST_F(Program, ExactEqualityShowsTheAlertFirstAndThenError) {
+    const std::string allButLast(kExactHalf, sizeof kExactHalf - 2);
+    std::string shownBefore;
+    script
+        .When(
+            "the main window", [&] { return MainUp(); },
+            [&] {
+                Key(Qt::Key_S, Qt::AltModifier);
+                Type("3");
+                Key(Qt::Key_A, Qt::AltModifier);
+                Type(allButLast.c_str());
+                shownBefore = Text(IDC_RESULT);
+                EXPECT_NE(shownBefore, "Error!");
+                Type(kExactHalf + allButLast.size());  // the last digit: the alert opens
+            })
+        .When(
+            "the alert", [&] { return qtwin::testing::OpenMessageBox() != nullptr; },
+            [&] {
+                auto* box = static_cast<QMessageBox*>(qtwin::testing::OpenMessageBox());
+                EXPECT_EQ(
+                    box->text().toStdString(),
+                    "Internal Equation error, possibly due to incorrect data. Check your data and "
+                    "change if necessry.");
+                EXPECT_EQ(box->windowTitle(), QStringLiteral("Tobrel"));
+                EXPECT_EQ(box->buttons().size(), 1);
+                EXPECT_FALSE(WidgetOf(main)->isEnabled()) << "modal over the main window";
+                EXPECT_EQ(Text(IDC_RESULT), shownBefore) << "the result waits for the alert";
+                EXPECT_EQ(Text(IDC_ATTENUATION), kExactHalf);
+                QTest::keyClick(box, Qt::Key_Return);
+            })
+        .When(
+            "the alert dismissed", [&] { return MainUp(); },
+            [&] {
+                EXPECT_EQ(Text(IDC_RESULT), "Error!");
+                EXPECT_EQ(Text(IDC_ATTENUATION), kExactHalf);
+                EXPECT_EQ(FocusId(), IDC_ATTENUATION);
+                Key(Qt::Key_Escape);
+            });
+    Run();
+}
+
+TEST_F(Program, TabOrderAndMnemonics) {
+    script.When(
+        "the main window", [&] { return MainUp(); },
+        [&] {
+            for (int id : {IDC_INPUT_SWR, IDC_RESULT, IDC_ABOUT, IDCANCEL, IDC_ATTENUATION}) {
+                Key(Qt::Key_Tab);
+                EXPECT_EQ(FocusId(), id);
+            }
+            Key(Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_EQ(FocusId(), IDCANCEL);
+            Key(Qt::Key_S, Qt::AltModifier);
+            EXPECT_EQ(FocusId(), IDC_INPUT_SWR);
+            EXPECT_EQ(Edit(IDC_INPUT_SWR)->selectedText(), QStringLiteral("1"));
+            Key(Qt::Key_A, Qt::AltModifier);
+            EXPECT_EQ(FocusId(), IDC_ATTENUATION);
+            Key(Qt::Key_Escape);
+        });
+    Run();
+}
+
+TEST_F(Program, EveryWayOfClosingEndsTheProgram) {
+    struct Way {
+        const char* what;
+        std::function<void(Program&)> act;
+        bool menu = false;  // then its Close entry is chosen
+    };
+    const Way ways[] = {
+        {"Enter in the attenuation", [](Program& p) { p.Key(Qt::Key_Return); }},
+        {"Enter in the input SWR",
+         [](Program& p) {
+             p.Key(Qt::Key_Tab);
+             p.Key(Qt::Key_Enter);
+         }},
+        {"Escape", [](Program& p) { p.Key(Qt::Key_Escape); }},
+        {"Exit",
+         [](Program& p) {
+             QTest::mouseClick(WidgetOf(GetDlgItem(p.main, IDCANCEL)), Qt::LeftButton);
+         }},
+        {"the close box", [](Program& p) { WidgetOf(p.main)->close(); }},
+        {"Close on the system menu",
+         [](Program& p) {
+             p.Key(Qt::Key_Space, Qt::AltModifier);  // the menu's own loop runs inside this call
+         },
+         true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        main = nullptr;
+        Script s;
+        s.When(
+            "the main window", [&] { return MainUp(); }, [&] { way.act(*this); });
+        if (way.menu)
+            s.When(
+                "the menu", [] { return QApplication::activePopupWidget() != nullptr; },
+                [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C); });
+        s.Start();
+        char tail[] = "ignored arguments";
+        WinMain(GetModuleHandleA(nullptr), nullptr, tail, SW_SHOWDEFAULT);
+        EXPECT_TRUE(s.Finished());
+        EXPECT_EQ(ActiveDialog(), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << "a window is left";
+    }
+}
+
+TEST_F(Program, AboutBoxFromTheButtonAndFromTheSystemMenuAlike) {
+    std::vector<std::vector<std::string>> boxes;
+    auto checkAbout = [&] {
+        const HWND about = ActiveDialog();
+        EXPECT_EQ(WidgetOf(about)->windowTitle(), QStringLiteral("About Tobrel"));
+        EXPECT_EQ(qobject_cast<QPushButton*>(Focus())->text(), QStringLiteral("OK"));
+        EXPECT_FALSE(WidgetOf(main)->isEnabled());
+        EXPECT_EQ(Text(about, IDC_ADDRESS), TOBREL_HOMEPAGE);
+        EXPECT_EQ(Text(about, IDC_NOTICE).size(), 324u);
+        // The notice wraps inside its box and scrolls.
+        auto* notice = static_cast<QPlainTextEdit*>(WidgetOf(GetDlgItem(about, IDC_NOTICE)));
+        EXPECT_GT(notice->verticalScrollBar()->maximum(), 0);
+        boxes.push_back({Text(about, IDC_NOTICE), Text(about, IDC_ADDRESS), Text(about, IDOK)});
+        QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+        QTest::mouseClick(WidgetOf(GetDlgItem(about, IDC_COPY)), Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), TOBREL_HOMEPAGE);
+        EXPECT_EQ(Text(about, IDC_ADDRESS), TOBREL_HOMEPAGE);
+    };
+    auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    script
+        .When(
+            "the main window", [&] { return MainUp(); },
+            [&] {
+                Type("-3");
+                QTest::mouseClick(WidgetOf(GetDlgItem(main, IDC_ABOUT)), Qt::LeftButton);
+            })
+        .When(
+            "the About box from the button", [&] { return AboutUp(); },
+            [&] {
+                checkAbout();
+                Key(Qt::Key_Escape);
+            })
+        .When(
+            "back in the main window", [&] { return MainUp(); },
+            [&] {
+                EXPECT_TRUE(WidgetOf(main)->isEnabled());
+                EXPECT_EQ(Text(IDC_ATTENUATION), "-3");
+                EXPECT_EQ(Text(IDC_RESULT), "1.00");
+                EXPECT_EQ(FocusId(), IDC_ABOUT) << "the button clicked keeps the focus";
+                QTest::mouseClick(WidgetOf(main)->windowHandle(), Qt::RightButton, {},
+                                  QPoint(3, 3));
+            })
+        .When(
+            "the system menu", [&] { return popup() != nullptr; },
+            [&] {
+                const QList<QAction*> actions = popup()->actions();
+                ASSERT_GE(actions.size(), 2);
+                EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+                EXPECT_EQ(actions.back()->text(), QStringLiteral("&About Tobrel..."));
+                QTest::keyClick(popup(), Qt::Key_A);
+            })
+        .When(
+            "the About box from the menu", [&] { return AboutUp(); },
+            [&] {
+                checkAbout();
+                Key(Qt::Key_Tab);  // from Copy round to OK
+                EXPECT_EQ(FocusId(), IDOK);
+                Key(Qt::Key_Tab);
+                Key(Qt::Key_Return);  // in the notice: OK, the default button
+            })
+        .When(
+            "back again", [&] { return MainUp(); },
+            [&] {
+                EXPECT_TRUE(WidgetOf(main)->isEnabled());
+                Key(Qt::Key_Escape);
+            });
+    Run();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], boxes[1]);
+}
+
+TEST_F(Program, SystemCommandsTenToOneFHexOpenTheAboutBox) {
+    struct Case {
+        WPARAM command;
+        bool opens;
+    };
+    const Case cases[] = {
+        {0x0010, true}, {0x0017, true}, {0x001F, true}, {0x0020, false}, {0x000F, false}};
+    std::size_t next = 0;
+    bool opened = false;
+    std::function<void()> sendNext = [&] {
+        if (next == std::size(cases)) {
+            Key(Qt::Key_Escape);
+            return;
+        }
+        opened = false;
+        SendMessageA(main, WM_SYSCOMMAND, cases[next].command,
+                     0);  // returns once any box is closed
+        EXPECT_EQ(opened, cases[next].opens) << std::hex << cases[next].command;
+        ++next;
+        sendNext();
+    };
+    // Any box that opens is seen, then closed.
+    std::function<void()> watch = [&] {
+        if (AboutUp()) {
+            opened = true;
+            EndDialog(ActiveDialog(), IDOK);
+        }
+        if (next < std::size(cases)) QTimer::singleShot(2, &script, watch);
+    };
+    script.When(
+        "the main window", [&] { return MainUp(); },
+        [&] {
+            watch();
+            sendNext();
+        });
+    Run();
+    EXPECT_EQ(next, std::size(cases));
+}
+
+TEST_F(Program, MinimizedWindowPaintsItsIconCentred) {
+    struct Case {
+        int width, height, x, y;
+    };
+    // (client - 32 + 1) / 2, truncated toward zero.
+    const Case cases[] = {{37, 40, 3, 4}, {28, 27, -1, -2}, {32, 33, 0, 1}, {31, 30, 0, 0}};
+    script.When(
+        "the main window", [&] { return MainUp(); },
+        [&] {
+            const QImage icon = qtwin::testing::IconImage(
+                LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_MAIN)));
+            ASSERT_EQ(icon.size(), QSize(32, 32));
+            QWidget* window = WidgetOf(main);
+            const QColor ground = window->palette().color(QPalette::Window);
+            qtwin::testing::SetIconic(main, true);
+            EXPECT_TRUE(IsIconic(main));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+                qtwin::testing::SetClientSize(main, c.width, c.height);
+                QImage shot(c.width, c.height, QImage::Format_ARGB32);
+                shot.fill(Qt::magenta);
+                window->render(&shot);
+                int wrong = 0;
+                for (int y = 0; y < c.height; ++y)
+                    for (int x = 0; x < c.width; ++x) {
+                        const int ix = x - c.x, iy = y - c.y;
+                        const bool inside = ix >= 0 && iy >= 0 && ix < 32 && iy < 32;
+                        const QRgb want = inside && qAlpha(icon.pixel(ix, iy)) == 255
+                                              ? icon.pixel(ix, iy)
+                                              : ground.rgb();
+                        if (shot.pixel(x, y) != want) ++wrong;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+            qtwin::testing::SetIconic(main, false);
+            EXPECT_FALSE(IsIconic(main));
+            Key(Qt::Key_Escape);
+        });
+    Run();
+}
