@@ -177,7 +177,7 @@ apt_install() {
     as_root apt-get remove -y -qq tobrel || return 1
   fi
   we_installed=yes
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb"
+  (cd "$(dirname "$deb")" && as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "./$(basename "$deb")")
 }
 
 installed_layout() {
