@@ -1,0 +1,68 @@
+#!/bin/sh
+# Smoke test of the program under Xvfb with a real window manager (openbox),
+# used as a user would: the window appears, an input is typed, the result is
+# copied with Ctrl+C and read back from the X clipboard, Escape ends it.
+#
+#   smoke_x11.sh <path to Tobrel> [screenshot.png]
+#
+# Needs Xvfb, openbox, xdotool and xclip (and ImageMagick's import for the
+# screenshot). Ends with "N passed, M failed".
+set -u
+program=$1
+shot=${2:-}
+passed=0
+failed=0
+check() {  # check <what> <expected> <actual>
+    if [ "$2" = "$3" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $1: expected '$2', got '$3'"
+    fi
+}
+
+display=
+for n in $(seq 90 130); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "no free display"; echo "0 passed, 1 failed"; exit 1; }
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=
+wm=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+
+unset QT_QPA_PLATFORM
+"$program" >/dev/null 2>&1 &
+app=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tobrel$' 2>/dev/null | head -n 1)
+check "the window appears" yes "$( [ -n "$window" ] && echo yes || echo no )"
+if [ -n "$window" ]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    sleep 0.3
+    # The attenuation field has the focus with its 0 selected.
+    xdotool type --delay 30 -- "-3"
+    xdotool key --delay 30 Tab
+    xdotool type --delay 30 -- "2"
+    xdotool key --delay 30 Tab ctrl+a ctrl+c
+    sleep 0.3
+    check "the result on the clipboard" "4.97" "$(xclip -o -selection clipboard 2>/dev/null)"
+    [ -n "$shot" ] && import -frame -window "$window" "$shot" 2>/dev/null
+    xdotool key Escape
+    for i in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    check "Escape ends the program" ended "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)"
+    kill -0 "$app" 2>/dev/null || app=
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
