@@ -18,6 +18,11 @@ struct NumberParts {
     // the exponent. It only has to tell "far too big" from "far too small"
     // when the converter gives up, so it saturates.
     std::int64_t magnitude = 0;
+    // The significant digits as an integer, while there are at most 19 of
+    // them, and the power of ten that scales it to the value.
+    std::uint64_t digits = 0;
+    int digitCount = 0;  // saturates at 20, meaning "too many for `digits`"
+    std::int64_t scale = 0;
 };
 
 bool IsSpace(char c) {
@@ -46,12 +51,25 @@ NumberParts Scan(std::string_view text) {
 
     bool anyDigit = false;
     bool seenNonZero = false;
+    std::int64_t fractionDigitsKept = 0;
+    auto keep = [&parts](char c) {
+        if (parts.digitCount < 19) {
+            parts.digits = parts.digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++parts.digitCount;
+            return true;
+        }
+        parts.digitCount = 20;
+        return false;
+    };
     std::int64_t integerDigits = 0;  // digits before the point, leading zeros left out
     std::int64_t fractionZeros = 0;  // zeros after the point before the first other digit
     while (i < n && IsDigit(text[i])) {
         anyDigit = true;
         seenNonZero = seenNonZero || text[i] != '0';
-        if (seenNonZero) integerDigits = AddClamped(integerDigits, 1);
+        if (seenNonZero) {
+            integerDigits = AddClamped(integerDigits, 1);
+            keep(text[i]);
+        }
         ++i;
     }
     if (i < n && text[i] == '.') {
@@ -65,6 +83,8 @@ NumberParts Scan(std::string_view text) {
                     seenNonZero = true;
                 }
             }
+            if (seenNonZero && keep(text[i])) ++fractionDigitsKept;
+            if (!seenNonZero) ++fractionDigitsKept;
             ++i;
         }
     }
@@ -90,7 +110,29 @@ NumberParts Scan(std::string_view text) {
     parts.found = true;
     parts.end = i;
     parts.magnitude = AddClamped(integerDigits > 0 ? integerDigits : -fractionZeros, exponent);
+    parts.scale = AddClamped(exponent, -fractionDigitsKept);
     return parts;
+}
+
+// Exact powers of ten: every one up to 10^22 is a double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The quick exact case: at most 15 significant digits, so the integer is a
+// double, scaled by an exact power of ten. One multiplication or division
+// of two exact doubles is correctly rounded, which is what the general
+// conversion would give too.
+bool ReadShortNumber(const NumberParts& parts, double& value) {
+    if (parts.digits == 0 && parts.digitCount <= 19) {
+        value = 0.0;
+        return true;
+    }
+    if (parts.digitCount > 15 || parts.scale < -22 || parts.scale > 22) return false;
+    const double integer = static_cast<double>(parts.digits);
+    value = parts.scale >= 0 ? integer * kPowersOfTen[parts.scale]
+                             : integer / kPowersOfTen[-parts.scale];
+    return true;
 }
 
 }  // namespace
@@ -106,6 +148,7 @@ double ReadNumber(std::string_view text) {
     const char* first = text.data() + parts.bodyBegin;
     const char* last = text.data() + parts.end;
     double value = 0.0;
+    if (ReadShortNumber(parts, value)) return parts.negative ? -value : value;
     const std::from_chars_result read =
         std::from_chars(first, last, value, std::chars_format::general);
     if (read.ec == std::errc::result_out_of_range) {

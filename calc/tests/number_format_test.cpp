@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -34,6 +35,24 @@ TEST(FormatTwoDecimals, MatchesPrintf) {
         std::snprintf(expected, sizeof expected, "%.2f", value);
         TwoDecimalsBuffer buffer;
         EXPECT_EQ(FormatTwoDecimals(value, buffer), expected);
+    }
+}
+
+// Both the quick path below 2^53 and the general one, on values of every
+// size, on exact ties of hundredths and on their binary neighbours.
+TEST(FormatTwoDecimals, MatchesPrintfAcrossMagnitudes) {
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-12, 60);
+    for (int i = 0; i < 200000; ++i) {
+        double value = std::ldexp(unit(random), exponent(random));
+        if (i % 4 == 1) value = std::round(value * 8) / 8;  // ties such as x.125, x.375
+        if (i % 4 == 2) value = std::nextafter(std::round(value * 8) / 8, 0.0);
+        if (i % 2 == 1) value = -value;
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.2f", value);
+        TwoDecimalsBuffer buffer;
+        ASSERT_EQ(FormatTwoDecimals(value, buffer), expected) << "%a: " << std::hexfloat << value;
     }
 }
 

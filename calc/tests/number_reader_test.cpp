@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -63,6 +64,33 @@ TEST(ReadNumber, EdgesOfDouble) {
     };
     for (const ValueRow& row : kRows) {
         EXPECT_EQ(ReadNumber(row.text), row.value) << row.text;
+    }
+}
+
+// Short numbers take a quick exact path (at most 15 digits, a power of ten up
+// to 10^22); both sides of each of its limits must read alike.
+TEST(ReadNumber, EitherSideOfTheQuickPath) {
+    const char* const kTexts[] = {
+        "123456789012345",
+        "1234567890123456",
+        "0.000123456789012345",
+        "1.23456789012345e22",
+        "1.23456789012345e23",
+        "1e22",
+        "1e23",
+        "1e-22",
+        "1e-23",
+        "9007199254740993",
+        "0.1",
+        "0.3",
+        "-843.2857",
+        "3.0102999566398116",
+        "00000000000000000000001.5",
+        "1.50000000000000000000",
+        "0.0000000000000000000000001",
+    };
+    for (const char* text : kTexts) {
+        EXPECT_EQ(ReadNumber(text), std::strtod(text, nullptr)) << text;
     }
 }
 
