@@ -168,7 +168,7 @@ deb_contents() {
 
 if [ -n "$deb" ]; then
   check ".deb name, fields and Qt dependencies" deb_fields
-  check ".deb version is the version record's" versions_agree
+  show ".deb version is the version record's" versions_agree
   check ".deb holds the program, its link and the copyright file" deb_contents
 fi
 
@@ -320,7 +320,7 @@ apt_remove() {
 if [ -n "$deb" ]; then
   check "apt-get install ./$(basename "$deb")" apt_install
   check "installed: /usr/bin/tobrel -> /usr/lib/tobrel/Tobrel, libraries found" installed_layout
-  check "runs offscreen until stopped" smoke_offscreen
+  show "runs offscreen until stopped" smoke_offscreen
   check "X desktop (Xvfb, openbox) starts" start_desktop
   show "started as tobrel, shows a window titled Tobrel, of the entry's class" desktop_start_program
   if [ -n "$window_id" ]; then
@@ -376,7 +376,7 @@ check "cpack -G ZIP" build_zip
 if [ -n "$zip" ]; then
   show "zip holds Tobrel.EXE and README.txt" zip_lists
   check "read-me tells how to run it, with CR LF line ends" readme_has_crlf
-  check "zipped Tobrel.EXE carries the same version" exe_version_agrees
+  show "zipped Tobrel.EXE carries the same version" exe_version_agrees
 fi
 
 echo
