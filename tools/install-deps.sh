@@ -11,7 +11,7 @@ packages=(
   wine wine32:i386 fonts-wine
   xvfb openbox xdotool xclip x11-apps imagemagick
   python3 python3-pefile
-  appstream desktop-file-utils
+  appstream desktop-file-utils dpkg-dev file unzip x11-utils
 )
 
 as_root() {
