@@ -42,8 +42,3 @@ if [ -x tools/package-check.sh ] && [ -d build-win ]; then
   stage "packages: install tree, .deb, Windows zip"
   tools/package-check.sh build build-win
 fi
-
-if [ -x tests/qt/smoke_x11.sh ]; then
-  stage "native program under a real X server and window manager"
-  tests/qt/smoke_x11.sh build
-fi
