@@ -20,6 +20,7 @@
 
 #include "calc/swr.h"
 #include "res/resource.h"
+#include "tests/qt/program.h"
 #include "tests/qt/script.h"
 #include "ui/framework/win32.h"
 #include "ui/qtwin/qtwin_testing.h"
@@ -32,48 +33,6 @@ using qtwin::testing::WidgetOf;
 // The attenuation for which 10^(A * 0.1) is exactly 0.5 with glibc's pow:
 // with input SWR 3, rho is 0.5 too. The neighbouring doubles miss it.
 constexpr char kExactHalf[] = "-3.0102999566398116";
-
-class Program : public ::testing::Test {
-  public:  // the steps of table-driven tests act through it
-    int Run() {
-        script.Start();
-        char tail[] = "";
-        const int rc = WinMain(GetModuleHandleA(nullptr), nullptr, tail, SW_SHOWDEFAULT);
-        EXPECT_TRUE(script.Finished());
-        EXPECT_EQ(ActiveDialog(), nullptr) << "a dialog outlived the program";
-        EXPECT_EQ(qtwin::testing::OpenMessageBox(), nullptr);
-        return rc;
-    }
-    // The main window, once it is up and no box is over it.
-    bool MainUp() {
-        if (main == nullptr) main = ActiveDialog();
-        return main != nullptr && ActiveDialog() == main &&
-               qtwin::testing::OpenMessageBox() == nullptr &&
-               QApplication::activePopupWidget() == nullptr;
-    }
-    bool AboutUp() const { return ActiveDialog() != nullptr && ActiveDialog() != main; }
-    static std::string Text(HWND dialog, int id) {
-        char buffer[512];
-        const int n = GetWindowTextA(GetDlgItem(dialog, id), buffer, sizeof buffer);
-        return std::string(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
-    }
-    std::string Text(int id) const { return Text(main, id); }
-    QWidget* Focus() const { return WidgetOf(ActiveDialog())->focusWidget(); }
-    int FocusId() const { return qtwin::testing::ControlId(qtwin::testing::HandleOf(Focus())); }
-    QLineEdit* Edit(int id) const {
-        return static_cast<QLineEdit*>(WidgetOf(GetDlgItem(main, id)));
-    }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(Focus(), static_cast<Qt::Key>(key), mods);
-    }
-    void Type(const char* text) { QTest::keyClicks(Focus(), QString::fromLatin1(text)); }
-    static std::string Expected(const std::string& attenuation, const std::string& swr) {
-        return std::string(ComputeAntennaSwr(attenuation.c_str(), swr.c_str()).m_strResult.View());
-    }
-
-    HWND main = nullptr;
-    Script script;
-};
 
 }  // namespace
 

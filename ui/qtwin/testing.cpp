@@ -32,6 +32,14 @@ int ControlId(HWND control) {
     return w && w->AsControl() ? w->AsControl()->Id() : 0;
 }
 
+std::vector<HWND> Controls(HWND dialog) {
+    std::vector<HWND> out;
+    Window* w = Window::FromHandle(dialog);
+    if (w && w->AsDialog())
+        for (const auto& c : w->AsDialog()->Controls()) out.push_back(c->Handle());
+    return out;
+}
+
 QImage IconImage(HICON icon) {
     const Icon* i = IconFromHandle(icon);
     return i ? i->image : QImage();

@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <unordered_set>
 
+#include "ui/qtwin/accessibility.h"
 #include "ui/qtwin/ansi.h"
 #include "ui/qtwin/disabled_owner.h"
 #include "ui/qtwin/images.h"
@@ -133,6 +134,7 @@ Control::Control(Dialog& dialog, const DialogItemTemplate& item, const ResourceM
         m_widget = new QWidget(parent);
         m_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    NameAfterText();
     m_widget->setGeometry(geometry);
     m_widget->setEnabled(!(item.style & win::kWsDisabled));
     m_widget->setVisible(item.style & win::kWsVisible);
@@ -231,13 +233,24 @@ void Control::SetText(const QString& text) {
             break;
         case ControlKind::GroupBox:
             static_cast<GroupBoxWidget*>(m_widget)->SetText(text);
+            NameAfterText();
             break;
         case ControlKind::StaticText:
             static_cast<StaticTextWidget*>(m_widget)->SetText(text);
+            NameAfterText();
+            NameEditsAfterLabels(m_dialog);  // a label names the edit after it
             break;
         default:
             break;
     }
+}
+
+void Control::NameAfterText() {
+    if (m_kind == ControlKind::GroupBox)
+        m_widget->setAccessibleName(WithoutMnemonic(m_text));
+    else if (m_kind == ControlKind::StaticText)
+        m_widget->setAccessibleName((Style() & win::kSsNoPrefix) ? m_text
+                                                                 : WithoutMnemonic(m_text));
 }
 
 LRESULT Control::Send(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -361,6 +374,7 @@ Qt::WindowFlags DialogFlags(const DialogTemplate& tpl, bool owned) {
 Dialog::Dialog(const DialogTemplate& tpl, Dialog* owner, DLGPROC proc, const ResourceModule& module)
     : Window(tpl.style), m_proc(proc), m_owner(owner) {
     QGuiApplication::setQuitOnLastWindowClosed(false);  // the program decides when it ends
+    InstallAccessibility();
     m_widget = std::make_unique<DialogWidget>(*this, DialogFlags(tpl, owner != nullptr));
     const QFont font = tpl.hasFont ? DialogFont(tpl.typeface, tpl.pointSize, tpl.weight, tpl.italic)
                                    : DialogFont(u"", 8, 0, false);
@@ -377,6 +391,7 @@ Dialog::Dialog(const DialogTemplate& tpl, Dialog* owner, DLGPROC proc, const Res
     m_widget->move(origin + QPoint(DluToPixelsX(tpl.x, m_units), DluToPixelsY(tpl.y, m_units)));
     for (const DialogItemTemplate& item : tpl.items)
         m_controls.push_back(std::make_unique<Control>(*this, item, module));
+    NameEditsAfterLabels(*this);
     m_widget->winId();  // the platform window, so that it can have a transient parent
     if (owner && m_widget->windowHandle() && owner->Widget()->windowHandle())
         m_widget->windowHandle()->setTransientParent(owner->Widget()->windowHandle());

@@ -91,6 +91,7 @@ class Control final : public Window {
 
   private:
     void CreateEdit(const DialogItemTemplate& item);
+    void NameAfterText();  // a label's or group box's accessible name
     void Notify(WORD code);
     void SetSelection(int start, int end);
     void Copy();

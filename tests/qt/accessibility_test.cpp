@@ -1,0 +1,168 @@
+// What a screen reader learns of both dialogs through Qt's accessibility
+// interface: every control's role, name and value, in template order.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/qt/program.h"
+#include "ui/framework/win32.h"
+#include "ui/qtwin/qtwin_testing.h"
+
+namespace {
+
+using qtwin::testing::WidgetOf;
+
+struct Announced {
+    QAccessible::Role role;
+    std::string name;
+    const char* value = nullptr;  // an edit's text; not asked of other controls
+    bool readOnly = false;
+};
+
+std::string Name(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::StaticText:
+            return "static text";
+        case QAccessible::Grouping:
+            return "grouping";
+        case QAccessible::EditableText:
+            return "editable text";
+        case QAccessible::PushButton:
+            return "push button";
+        case QAccessible::Graphic:
+            return "graphic";
+        case QAccessible::Dialog:
+            return "dialog";
+        default:
+            return "role " + std::to_string(static_cast<int>(role));
+    }
+}
+
+QAccessibleInterface* Interface(HWND window) {
+    return QAccessible::queryAccessibleInterface(WidgetOf(window));
+}
+
+// Each control of `dialog`, in template order, against the table.
+void ExpectAnnounced(HWND dialog, const std::vector<Announced>& table) {
+    const std::vector<HWND> controls = qtwin::testing::Controls(dialog);
+    ASSERT_EQ(controls.size(), table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Announced& want = table[i];
+        SCOPED_TRACE("control " + std::to_string(i + 1) + ", " + want.name);
+        QAccessibleInterface* iface = Interface(controls[i]);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(Name(iface->role()), Name(want.role));
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), want.name);
+        if (want.value) {
+            EXPECT_EQ(iface->text(QAccessible::Value).toStdString(), want.value);
+        }
+        if (want.role == QAccessible::EditableText) {
+            EXPECT_EQ(bool(iface->state().readOnly), want.readOnly);
+        }
+        EXPECT_EQ(iface->parent(), Interface(dialog)) << "a child of its dialog";
+    }
+}
+
+constexpr char kAttenuationLabel[] = "Cable Attenuation (actual value in dB):";
+constexpr char kSwrLabel[] = "Checked SWR at input of cable:";
+constexpr char kResultLabel[] = "Actual antenna SWR:";
+constexpr char kAddressLabel[] =
+    "For more information on this topic, visit Ulvanter's homepage at this address:";
+
+}  // namespace
+
+TEST_F(Program, EveryControlIsAnnouncedWithItsRoleNameAndValue) {
+    const std::string note =
+        "Note: The cable attenuation (from 0 to -13 dB) and SWR at cable input (from 1.00 to 10)  "
+        "are actual values vs. actual frequency and all others influenced factors. Use real "
+        "(measured) data only! Unreal input data gives imaginary result.";
+    std::string notice;
+    script
+        .When(
+            "the main window", [&] { return MainUp(); },
+            [&] {
+                QAccessibleInterface* window = Interface(main);
+                ASSERT_NE(window, nullptr);
+                EXPECT_EQ(Name(window->role()), Name(QAccessible::Dialog));
+                EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "Tobrel");
+                ExpectAnnounced(main, {
+                                          {QAccessible::Grouping, "Input"},
+                                          {QAccessible::StaticText, kAttenuationLabel},
+                                          {QAccessible::EditableText, kAttenuationLabel, "0"},
+                                          {QAccessible::StaticText, kSwrLabel},
+                                          {QAccessible::EditableText, kSwrLabel, "1"},
+                                          {QAccessible::Grouping, "Result"},
+                                          {QAccessible::StaticText, kResultLabel},
+                                          {QAccessible::EditableText, kResultLabel, "1.00", true},
+                                          {QAccessible::StaticText, note},
+                                          {QAccessible::PushButton, "About"},
+                                          {QAccessible::PushButton, "Exit"},
+                                          {QAccessible::Graphic, ""},
+                                      });
+                // The values follow what the user types, and the result with them.
+                Type("-3");
+                Key(Qt::Key_Tab);
+                Type("2");
+                EXPECT_EQ(Interface(GetDlgItem(main, IDC_ATTENUATION))
+                              ->text(QAccessible::Value)
+                              .toStdString(),
+                          "-3");
+                EXPECT_EQ(
+                    Interface(GetDlgItem(main, IDC_RESULT))->text(QAccessible::Value).toStdString(),
+                    Expected("-3", "2"));
+                QTest::mouseClick(WidgetOf(GetDlgItem(main, IDC_ABOUT)), Qt::LeftButton);
+            })
+        .When(
+            "the About box", [&] { return AboutUp(); },
+            [&] {
+                const HWND about = qtwin::testing::ActiveDialog();
+                EXPECT_EQ(Interface(about)->text(QAccessible::Name).toStdString(), "About Tobrel");
+                notice = Text(about, IDC_NOTICE);
+                // The notice follows the OK button, which starts a group and is a
+                // tab stop: no label names it, as on Windows.
+                ExpectAnnounced(
+                    about, {
+                               {QAccessible::StaticText, "Tobrel ver.1.0"},
+                               {QAccessible::StaticText, "Copyright (C) 2026"},
+                               {QAccessible::PushButton, "OK"},
+                               {QAccessible::EditableText, "", notice.c_str(), true},
+                               {QAccessible::StaticText, "WARNINGS:"},
+                               {QAccessible::StaticText, "Tobrel developers"},
+                               {QAccessible::StaticText, kAddressLabel},
+                               {QAccessible::EditableText, kAddressLabel, TOBREL_HOMEPAGE, true},
+                               {QAccessible::PushButton, "Copy"},
+                               {QAccessible::Graphic, ""},
+                           });
+                Key(Qt::Key_Escape);
+            })
+        .When(
+            "back in the main window", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
+    Run();
+    EXPECT_EQ(notice.size(), 324u);
+}
+
+TEST_F(Program, ALabelsNewTextRenamesTheEditAfterIt) {
+    script.When(
+        "the main window", [&] { return MainUp(); },
+        [&] {
+            // The labels have no ids; the one before the result field is reached
+            // through the template order.
+            const std::vector<HWND> controls = qtwin::testing::Controls(main);
+            ASSERT_EQ(controls.size(), 12u);
+            ASSERT_EQ(controls[7], GetDlgItem(main, IDC_RESULT));
+            SetWindowTextA(controls[6], "Antenna &&SWR &now:");
+            EXPECT_EQ(Interface(controls[6])->text(QAccessible::Name).toStdString(),
+                      "Antenna &SWR now:");
+            EXPECT_EQ(Interface(controls[7])->text(QAccessible::Name).toStdString(),
+                      "Antenna &SWR now:");
+            EXPECT_EQ(
+                Interface(GetDlgItem(main, IDC_INPUT_SWR))->text(QAccessible::Name).toStdString(),
+                kSwrLabel);
+            Key(Qt::Key_Escape);
+        });
+    Run();
+}
