@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The desktop entry (TOBREL_APP_ID.desktop) that the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOBREL_APP_ID));
     qtwin::RegisterResources(qtwin::EmbeddedResources());
     const std::string version = qtwin::ExecutableFileVersion();
     if (!version.empty()) QCoreApplication::setApplicationVersion(QString::fromStdString(version));
