@@ -49,6 +49,21 @@ app=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tobrel$' 2>/dev/null | head -n 1)
 check "the window appears" yes "$( [ -n "$window" ] && echo yes || echo no )"
 if [ -n "$window" ]; then
+    # No minimize or maximize box: Qt's Motif hints give neither function nor
+    # decoration (functions: minimize 0x08, maximize 0x10; decorations: 0x20,
+    # 0x40), and with its fixed size the window manager allows no maximizing
+    # or resizing. Openbox still allows minimizing: it lets no Motif hint
+    # take that away.
+    motif=$(xprop -id "$window" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    functions=$(echo "$motif" | cut -d, -f2)
+    decorations=$(echo "$motif" | cut -d, -f3)
+    check "Motif hints without minimize and maximize" "0 0" \
+        "$(( ${functions:-0x18} & 0x18 )) $(( ${decorations:-0x60} & 0x60 ))"
+    allowed=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -o '_NET_WM_ACTION_[A-Z_]*')
+    check "the window manager allows moving and closing" "MOVE CLOSE" \
+        "$(echo "$allowed" | grep -o -x -E '_NET_WM_ACTION_(MOVE|CLOSE)' | sort -r | cut -c16- | tr '\n' ' ' | sed 's/ $//')"
+    check "the window manager allows neither maximize nor resize" "" \
+        "$(echo "$allowed" | grep -E 'MAXIMIZE|RESIZE' | tr '\n' ' ')"
     xdotool windowactivate --sync "$window" 2>/dev/null
     sleep 0.3
     # The attenuation field has the focus with its 0 selected.
