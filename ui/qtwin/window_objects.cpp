@@ -62,6 +62,23 @@ Window::Window(DWORD style) : m_style(style) { LiveWindows().insert(this); }
 
 Window::~Window() { LiveWindows().erase(this); }
 
+bool Window::AnswerTextMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_SETTEXT:
+            SetText(FromAnsi(reinterpret_cast<const char*>(lParam)));
+            result = TRUE;
+            return true;
+        case WM_GETTEXT:
+            result = CopyTextOut(Text(), wParam, lParam);
+            return true;
+        case WM_GETTEXTLENGTH:
+            result = static_cast<LRESULT>(ToAnsi(Text()).size());
+            return true;
+        default:
+            return false;
+    }
+}
+
 Window* Window::FromHandle(HWND hWnd) {
     auto* w = reinterpret_cast<Window*>(hWnd);
     return w != nullptr && LiveWindows().count(w) != 0 ? w : nullptr;
@@ -254,14 +271,8 @@ void Control::NameAfterText() {
 }
 
 LRESULT Control::Send(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT result = 0; AnswerTextMessage(message, wParam, lParam, result)) return result;
     switch (message) {
-        case WM_SETTEXT:
-            SetText(FromAnsi(reinterpret_cast<const char*>(lParam)));
-            return TRUE;
-        case WM_GETTEXT:
-            return CopyTextOut(Text(), wParam, lParam);
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(ToAnsi(Text()).size());
         case EM_SETSEL:
             SetSelection(static_cast<int>(static_cast<std::int32_t>(wParam)),
                          static_cast<int>(static_cast<std::int32_t>(lParam)));
@@ -429,14 +440,8 @@ LRESULT Dialog::Send(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Dialog::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT result = 0; AnswerTextMessage(message, wParam, lParam, result)) return result;
     switch (message) {
-        case WM_SETTEXT:
-            SetText(FromAnsi(reinterpret_cast<const char*>(lParam)));
-            return TRUE;
-        case WM_GETTEXT:
-            return CopyTextOut(Text(), wParam, lParam);
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(ToAnsi(Text()).size());
         case WM_SETICON:
             return reinterpret_cast<LRESULT>(SetIcon(wParam, reinterpret_cast<HICON>(lParam)));
         case WM_CLOSE: {

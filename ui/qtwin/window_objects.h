@@ -59,6 +59,10 @@ class Window {
   protected:
     explicit Window(DWORD style);
 
+    // WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH, which every window
+    // answers alike; false for any other message.
+    bool AnswerTextMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
   private:
     DWORD m_style;
 };
