@@ -123,13 +123,14 @@ TEST_F(Program, EveryControlIsAnnouncedWithItsRoleNameAndValue) {
                 EXPECT_EQ(Interface(about)->text(QAccessible::Name).toStdString(), "About Tobrel");
                 notice = Text(about, IDC_NOTICE);
                 // The notice follows the OK button, which starts a group and is a
-                // tab stop: no label names it, as on Windows.
+                // tab stop, so template order names nothing: the label just
+                // above it does.
                 ExpectAnnounced(
                     about, {
                                {QAccessible::StaticText, "Tobrel ver.1.0"},
                                {QAccessible::StaticText, "Copyright (C) 2026"},
                                {QAccessible::PushButton, "OK"},
-                               {QAccessible::EditableText, "", notice.c_str(), true},
+                               {QAccessible::EditableText, "WARNINGS:", notice.c_str(), true},
                                {QAccessible::StaticText, "WARNINGS:"},
                                {QAccessible::StaticText, "Tobrel developers"},
                                {QAccessible::StaticText, kAddressLabel},

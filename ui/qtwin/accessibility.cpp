@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QRect>
 
 #include "ui/qtwin/widgets.h"
 #include "ui/qtwin/win32_styles.h"
@@ -44,6 +45,28 @@ QString WithoutMnemonic(const QString& text) {
     return out;
 }
 
+namespace {
+// A field whose label comes after it in template order (the About box's
+// notice under "WARNINGS:") takes the static text just above it, overlapping
+// it sideways, no further up than the field is high.
+QString LabelAbove(const Dialog& dialog, const Control& edit) {
+    const QRect field = edit.Widget()->geometry();
+    QString name;
+    int nearest = field.height() + 1;
+    for (const auto& control : dialog.Controls()) {
+        if (control->Kind() != ControlKind::StaticText) continue;
+        const QRect label = control->Widget()->geometry();
+        const int gap = field.top() - (label.top() + label.height());
+        const bool besideEachOther = label.left() < field.right() && field.left() < label.right();
+        if (gap >= 0 && gap < nearest && besideEachOther) {
+            nearest = gap;
+            name = control->Widget()->accessibleName();
+        }
+    }
+    return name;
+}
+}  // namespace
+
 void NameEditsAfterLabels(const Dialog& dialog) {
     const auto& controls = dialog.Controls();
     constexpr DWORD kGroupTabStop = win::kWsGroup | win::kWsTabStop;
@@ -58,6 +81,7 @@ void NameEditsAfterLabels(const Dialog& dialog) {
             }
             if ((before.Style() & kGroupTabStop) == kGroupTabStop) break;
         }
+        if (name.isEmpty()) name = LabelAbove(dialog, *controls[i]);
         controls[i]->Widget()->setAccessibleName(name);
     }
 }
