@@ -56,22 +56,27 @@ const char* SetName(int set) {
     return kNames[set];
 }
 
-SwrOutcome NaiveWithCLibrary(const CString& attenuationText, const CString& inputSwrText) {
-    SwrOutcome outcome;
-    const double s = std::strtod(inputSwrText, nullptr);
-    const double a = std::strtod(attenuationText, nullptr);
-    if (!(s >= 1.0 && s <= 10.0 && a >= -13.0 && a <= 0.0)) {
-        outcome.m_strResult = "Wrong data!";
-        return outcome;
-    }
+// The arithmetic both naive versions share, around their own reading and
+// printing: the result text, or null to print `value`.
+const char* NaiveArithmetic(double s, double a, double& value) {
+    if (!(s >= 1.0 && s <= 10.0 && a >= -13.0 && a <= 0.0)) return "Wrong data!";
     const double k = std::pow(10.0, a * 0.1);
     const double rho = (s - 1.0) / (s + 1.0);
-    if (k == rho) {
-        outcome.m_strResult = "Error!";
-        return outcome;
+    if (k == rho) return "Error!";
+    value = (k + rho) / (k - rho);
+    return nullptr;
+}
+
+SwrOutcome NaiveWithCLibrary(const CString& attenuationText, const CString& inputSwrText) {
+    SwrOutcome outcome;
+    double value = 0.0;
+    const char* text = NaiveArithmetic(std::strtod(inputSwrText, nullptr),
+                                       std::strtod(attenuationText, nullptr), value);
+    char printed[400];
+    if (text == nullptr) {
+        std::snprintf(printed, sizeof printed, "%.2f", value);
+        text = printed;
     }
-    char text[400];
-    std::snprintf(text, sizeof text, "%.2f", (k + rho) / (k - rho));
     outcome.m_strResult = text;
     return outcome;
 }
@@ -82,19 +87,14 @@ SwrOutcome NaiveWithStreams(const CString& attenuationText, const CString& input
     double a = 0.0;
     std::istringstream(inputSwrText.GetString()) >> s;
     std::istringstream(attenuationText.GetString()) >> a;
-    if (!(s >= 1.0 && s <= 10.0 && a >= -13.0 && a <= 0.0)) {
-        outcome.m_strResult = "Wrong data!";
+    double value = 0.0;
+    if (const char* text = NaiveArithmetic(s, a, value)) {
+        outcome.m_strResult = text;
         return outcome;
     }
-    const double k = std::pow(10.0, a * 0.1);
-    const double rho = (s - 1.0) / (s + 1.0);
-    if (k == rho) {
-        outcome.m_strResult = "Error!";
-        return outcome;
-    }
-    std::ostringstream text;
-    text << std::fixed << std::setprecision(2) << (k + rho) / (k - rho);
-    outcome.m_strResult = text.str().c_str();
+    std::ostringstream printed;
+    printed << std::fixed << std::setprecision(2) << value;
+    outcome.m_strResult = printed.str().c_str();
     return outcome;
 }
 
