@@ -74,6 +74,23 @@ if [ -n "$window" ]; then
     sleep 0.3
     check "the result on the clipboard" "4.97" "$(xclip -o -selection clipboard 2>/dev/null)"
     [ -n "$shot" ] && import -frame -window "$window" "$shot" 2>/dev/null
+    # The About box (Tab from the result field to About, then Space) is modal
+    # for the window manager too: a click on the main window's title bar
+    # leaves the keyboard with the box, so Escape still closes it.
+    xdotool key --delay 30 Tab space
+    about=$(timeout 5 xdotool search --sync --onlyvisible --name '^About Tobrel$' 2>/dev/null | head -n 1)
+    check "the About box opens" yes "$( [ -n "$about" ] && echo yes || echo no )"
+    check "the About box is modal" yes \
+        "$(xprop -id "${about:-0}" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL && echo yes || echo no)"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 8)) $((Y + 120)) click 1
+    sleep 0.4
+    check "a click on the main window keeps the About box active" "About Tobrel" \
+        "$(xdotool getactivewindow getwindowname 2>/dev/null)"
+    xdotool key Escape
+    sleep 0.4
+    check "Escape closes the About box" "" \
+        "$(xdotool search --onlyvisible --name '^About Tobrel$' 2>/dev/null)"
     xdotool key Escape
     for i in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
     check "Escape ends the program" ended "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)"

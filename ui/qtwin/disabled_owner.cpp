@@ -1,10 +1,12 @@
 #include "ui/qtwin/disabled_owner.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace qtwin {
 
-DisabledOwner::DisabledOwner(QWidget* owner) : m_owner(owner) {
+DisabledOwner::DisabledOwner(QWidget* owner, QWidget* box) : m_owner(owner), m_box(box) {
     if (!m_owner || !m_owner->isEnabled()) {
         m_owner = nullptr;  // already disabled: whoever did it enables it
         return;
@@ -23,10 +25,25 @@ DisabledOwner::DisabledOwner(QWidget* owner) : m_owner(owner) {
     }
     m_owner->setPalette(unchanged);
     m_owner->setEnabled(false);
+    m_owner->installEventFilter(this);
+}
+
+bool DisabledOwner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_owner && event->type() == QEvent::WindowActivate && m_box) {
+        // After the window manager has finished activating the owner.
+        QTimer::singleShot(0, m_box.data(), [box = m_box] {
+            if (box && box->isVisible()) {
+                box->raise();
+                box->activateWindow();
+            }
+        });
+    }
+    return false;
 }
 
 DisabledOwner::~DisabledOwner() {
     if (!m_owner) return;
+    m_owner->removeEventFilter(this);
     m_owner->setEnabled(true);
     m_owner->setPalette(m_palette);
     if (m_focus) {

@@ -33,7 +33,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     if (ownerWidget && ownerWidget->windowHandle() && box.windowHandle())
         box.windowHandle()->setTransientParent(ownerWidget->windowHandle());
 
-    qtwin::DisabledOwner disabled(ownerWidget);
+    qtwin::DisabledOwner disabled(ownerWidget, &box);
     QEventLoop loop;
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     box.adjustSize();

@@ -491,7 +491,10 @@ INT_PTR Dialog::RunModal(LPARAM initParam) {
         Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->Handle() : nullptr), initParam);
     if (focusDefault && first && !m_ended) first->TakeFocus(Qt::TabFocusReason);
     if (!m_ended) {
-        DisabledOwner disabled(m_owner ? m_owner->Widget() : nullptr);
+        DisabledOwner disabled(m_owner ? m_owner->Widget() : nullptr, m_widget.get());
+        // Tell the window manager too, so that it keeps the box in front of
+        // its owner and gives it the keyboard when the owner is clicked.
+        if (m_owner) m_widget->setWindowModality(Qt::WindowModal);
         m_widget->show();
         m_widget->raise();
         m_widget->activateWindow();
