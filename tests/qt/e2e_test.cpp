@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -33,6 +34,18 @@ using qtwin::testing::WidgetOf;
 // The attenuation for which 10^(A * 0.1) is exactly 0.5 with glibc's pow:
 // with input SWR 3, rho is 0.5 too. The neighbouring doubles miss it.
 constexpr char kExactHalf[] = "-3.0102999566398116";
+
+// Pixels of a widget drawn in the colour of a shown selection.
+int HighlightPixels(QWidget* widget) {
+    const QColor focusedHighlight =
+        QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == focusedHighlight) ++count;
+    return count;
+}
 
 }  // namespace
 
@@ -279,6 +292,10 @@ TEST_F(Program, AboutBoxFromTheButtonAndFromTheSystemMenuAlike) {
         QTest::mouseClick(WidgetOf(GetDlgItem(about, IDC_COPY)), Qt::LeftButton);
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), TOBREL_HOMEPAGE);
         EXPECT_EQ(Text(about, IDC_ADDRESS), TOBREL_HOMEPAGE);
+        // The address stays selected, but shows it only while it has the focus.
+        auto* address = static_cast<QLineEdit*>(WidgetOf(GetDlgItem(about, IDC_ADDRESS)));
+        EXPECT_EQ(address->selectedText().toStdString(), TOBREL_HOMEPAGE);
+        EXPECT_EQ(HighlightPixels(address), 0);
     };
     auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
     script
@@ -317,6 +334,10 @@ TEST_F(Program, AboutBoxFromTheButtonAndFromTheSystemMenuAlike) {
             "the About box from the menu", [&] { return AboutUp(); },
             [&] {
                 checkAbout();
+                Key(Qt::Key_Tab, Qt::ShiftModifier);  // back to the address, all selected
+                EXPECT_EQ(FocusId(), IDC_ADDRESS);
+                EXPECT_GT(HighlightPixels(Focus()), 0);
+                Key(Qt::Key_Tab);
                 Key(Qt::Key_Tab);  // from Copy round to OK
                 EXPECT_EQ(FocusId(), IDOK);
                 Key(Qt::Key_Tab);

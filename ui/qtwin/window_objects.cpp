@@ -56,6 +56,34 @@ class DialogKeyFilter final : public QObject {
   private:
     Control& m_control;
 };
+
+// An edit shows its selection only while it has the focus, as a Win32 edit
+// without ES_NOHIDESEL does; the selection itself stays.
+class SelectionShownWhenFocused final : public QObject {
+  public:
+    explicit SelectionShownWhenFocused(QWidget* edit) : m_focused(edit->palette()) {
+        m_unfocused = m_focused;
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            m_unfocused.setColor(group, QPalette::Highlight,
+                                 m_focused.color(group, QPalette::Base));
+            m_unfocused.setColor(group, QPalette::HighlightedText,
+                                 m_focused.color(group, QPalette::Text));
+        }
+        edit->setPalette(m_unfocused);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            static_cast<QWidget*>(watched)->setPalette(
+                event->type() == QEvent::FocusIn ? m_focused : m_unfocused);
+        return false;
+    }
+
+  private:
+    QPalette m_focused;
+    QPalette m_unfocused;
+};
 }  // namespace
 
 Window::Window(DWORD style) : m_style(style) { LiveWindows().insert(this); }
@@ -214,6 +242,9 @@ void Control::CreateEdit(const DialogItemTemplate& item) {
             palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
         widget->setPalette(palette);
     }
+    auto* selection = new SelectionShownWhenFocused(widget);
+    selection->setParent(widget);
+    widget->installEventFilter(selection);
     m_widget = widget;
 }
 
