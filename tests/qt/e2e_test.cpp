@@ -193,7 +193,10 @@ TEST_F(Program, ExactEqualityShowsTheAlertFirstAndThenError) {
                     "Internal Equation error, possibly due to incorrect data. Check your data and "
                     "change if necessry.");
                 EXPECT_EQ(box->windowTitle(), QStringLiteral("Tobrel"));
-                EXPECT_EQ(box->buttons().size(), 1);
+                ASSERT_EQ(box->buttons().size(), 1);
+                EXPECT_EQ(box->buttons()[0]->text(), QStringLiteral("OK"));
+                EXPECT_TRUE(box->buttons()[0]->icon().isNull());
+                EXPECT_EQ(box->icon(), QMessageBox::Warning);
                 EXPECT_FALSE(WidgetOf(main)->isEnabled()) << "modal over the main window";
                 EXPECT_EQ(Text(IDC_RESULT), shownBefore) << "the result waits for the alert";
                 EXPECT_EQ(Text(IDC_ATTENUATION), kExactHalf);

@@ -24,6 +24,8 @@ int AfxMessageBox(const char* text, UINT nType, UINT) {
         if (app->m_pMainWnd != nullptr) owner = app->m_pMainWnd->GetSafeHwnd();
         caption = app->m_strAppName;
     }
+    // A plain OK box is a warning to the user: it shows the warning sign.
+    if ((nType & MB_ICONMASK) == 0 && (nType & MB_TYPEMASK) == MB_OK) nType |= MB_ICONEXCLAMATION;
     return ::MessageBoxA(owner, text, caption, nType);
 }
 

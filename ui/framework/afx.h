@@ -11,7 +11,8 @@ HINSTANCE AfxGetResourceHandle();
 HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type);
 
 // A modal message box over the main window, captioned with the application's
-// title; returns once the user has dismissed it.
+// title, with the warning sign unless `nType` names another icon; returns once
+// the user has dismissed it.
 int AfxMessageBox(const char* text, UINT nType = MB_OK, UINT nIDHelp = 0);
 
 // Paints a window between BeginPaint and EndPaint for its lifetime.

@@ -24,9 +24,15 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const {
 }
 
 void CWinApp::SetTitleFromModule() {
-    char path[260] = {};
-    const DWORD length = ::GetModuleFileNameA(m_hInstance, path, sizeof path);
-    std::string_view name(path, length < sizeof path ? length : 0);
+    // A path that fills the buffer may have been cut short: try a larger one.
+    CString path;
+    DWORD length = 0;
+    for (DWORD size = 260; size <= 32768; size *= 2) {
+        length = ::GetModuleFileNameA(m_hInstance, path.GetBufferSetLength(size), size);
+        if (length < size) break;
+    }
+    path.ReleaseBuffer(length);
+    std::string_view name = path.View();
     const auto slash = name.find_last_of("\\/");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     const auto dot = name.rfind('.');

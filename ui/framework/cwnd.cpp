@@ -45,7 +45,8 @@ void CWnd::CenterWindow(HWND owner) {
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
     RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    if (owner != nullptr) ::GetWindowRect(owner, &area);
+    // A minimized owner has no place on the screen to centre over.
+    if (owner != nullptr && !::IsIconic(owner)) ::GetWindowRect(owner, &area);
     const LONG width = window.right - window.left;
     const LONG height = window.bottom - window.top;
     LONG x = area.left + (area.right - area.left - width) / 2;

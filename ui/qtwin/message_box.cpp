@@ -1,6 +1,8 @@
-// MessageBoxA: a modal box over its owner, with the caption and text given
-// and one OK button, whatever other flags ask for.
+// MessageBoxA: a modal box over its owner, with the caption and text given,
+// the warning sign when asked for, and one OK button whatever other flags ask
+// for.
 #include <QEventLoop>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
@@ -17,7 +19,7 @@ QMessageBox* g_openBox = nullptr;  // the innermost box now shown
 
 QWidget* qtwin::testing::OpenMessageBox() { return g_openBox; }
 
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     qtwin::Window* ownerWindow = qtwin::Window::FromHandle(owner);
     QWidget* ownerWidget = ownerWindow ? ownerWindow->TopDialog().Widget() : nullptr;
 
@@ -25,8 +27,10 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     box.setWindowTitle(caption ? qtwin::FromAnsi(caption) : QStringLiteral("Error"));
     box.setText(qtwin::FromAnsi(text));
     box.setTextFormat(Qt::PlainText);
-    box.setIcon(QMessageBox::NoIcon);
+    box.setIcon((type & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning
+                                                           : QMessageBox::NoIcon);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
+    ok->setIcon(QIcon());  // Win32 buttons carry text only
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.winId();
