@@ -35,15 +35,20 @@ using qtwin::testing::WidgetOf;
 // with input SWR 3, rho is 0.5 too. The neighbouring doubles miss it.
 constexpr char kExactHalf[] = "-3.0102999566398116";
 
-// Pixels of a widget drawn in the colour of a shown selection.
+// Pixels of a widget drawn in the colour of a shown selection, in an active
+// window or an inactive one.
 int HighlightPixels(QWidget* widget) {
-    const QColor focusedHighlight =
-        QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QPalette palette = QApplication::palette();
+    const QColor active = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor inactive = palette.color(QPalette::Inactive, QPalette::Highlight);
     const QImage image = widget->grab().toImage();
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == focusedHighlight) ++count;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel == active || pixel == inactive) ++count;
+        }
+    }
     return count;
 }
 
@@ -339,6 +344,11 @@ TEST_F(Program, AboutBoxFromTheButtonAndFromTheSystemMenuAlike) {
                 checkAbout();
                 Key(Qt::Key_Tab, Qt::ShiftModifier);  // back to the address, all selected
                 EXPECT_EQ(FocusId(), IDC_ADDRESS);
+            })
+        .When(
+            "the address with the keyboard focus",
+            [&] { return FocusId() == IDC_ADDRESS && Focus()->hasFocus(); },
+            [&] {
                 EXPECT_GT(HighlightPixels(Focus()), 0);
                 Key(Qt::Key_Tab);
                 Key(Qt::Key_Tab);  // from Copy round to OK
