@@ -5,7 +5,7 @@
 #include "calc/swr.h"
 #include "res/resource.h"
 
-CalculatorForm::CalculatorForm(FormWindow& window) : m_window(window) {
+void CalculatorForm::SetStartUpValues() {
     m_strAttenuation = "0";
     m_strInputSwr = "1";
     Calculate();

@@ -1,7 +1,7 @@
 // CalculatorForm: the main window's three texts and their update cycle.
 //
 // The form holds the result, the attenuation and the input SWR, computes the
-// first result when it is constructed (before any window exists) and, on
+// first result with its start-up values (before any window exists) and, on
 // every edit, captures the fields from its window, recomputes and publishes
 // them back. It reaches its window only through FormWindow: capture, publish
 // and a modal alert. It never corrects, clears or moves anything itself.
@@ -23,7 +23,12 @@ class FormWindow {
 
 class CalculatorForm {
   public:
-    explicit CalculatorForm(FormWindow& window);
+    // The fields start empty; the window's constructor gives them their
+    // start-up values once its own set-up is done.
+    explicit CalculatorForm(FormWindow& window) : m_window(window) {}
+
+    // Attenuation "0", input SWR "1", and the first result, "1.00".
+    void SetStartUpValues();
 
     // Recomputes the result from the two inputs; shows an alert first when
     // the outcome carries one.

@@ -12,8 +12,10 @@ TOBREL_MESSAGE_MAP(CMainDialog, CDialog, OnSysCommandEntry<&CMainDialog::OnSysCo
                    OnCommandEntry<&CMainDialog::OnUpdateInput>(EN_UPDATE, IDC_INPUT_SWR),
                    OnCommandEntry<&CMainDialog::OnAboutButton>(BN_CLICKED, IDC_ABOUT))
 
-CMainDialog::CMainDialog(CWnd* pParent)
-    : CDialog(IDD_MAIN, pParent), m_form(*this), m_hIcon(AfxGetApp()->LoadIcon(IDI_MAIN)) {}
+CMainDialog::CMainDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_form(*this) {
+    m_hIcon = AfxGetApp()->LoadIcon(IDI_MAIN);
+    m_form.SetStartUpValues();  // computes the first result before any window exists
+}
 
 void CMainDialog::DoDataExchange(CDataExchange* pDX) { m_form.DoDataExchange(pDX); }
 

@@ -38,5 +38,5 @@ class CMainDialog : public CDialog, private FormWindow {
     void ShowAlert(const CString& text) override;
 
     CalculatorForm m_form;
-    HICON m_hIcon;
+    HICON m_hIcon = nullptr;
 };

@@ -21,7 +21,7 @@ constexpr const char* kAlert =
 
 class FormDialog : public RecordingWindow, private FormWindow {
   public:
-    FormDialog() : m_form(*this) {}
+    FormDialog() : m_form(*this) { m_form.SetStartUpValues(); }
 
     void Open() { UpdateData(FALSE); }  // the initial publish when the window opens
 
