@@ -44,20 +44,21 @@ void CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
 void CWnd::CenterWindow(HWND owner) {
     RECT window;
     ::GetWindowRect(m_hWnd, &window);
-    RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    // The desktop less the taskbar; the whole screen if the system will not say.
+    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT area = work;
     // A minimized owner has no place on the screen to centre over.
     if (owner != nullptr && !::IsIconic(owner)) ::GetWindowRect(owner, &area);
     const LONG width = window.right - window.left;
     const LONG height = window.bottom - window.top;
     LONG x = area.left + (area.right - area.left - width) / 2;
     LONG y = area.top + (area.bottom - area.top - height) / 2;
-    // Keep the whole window on the screen.
-    const LONG maxX = ::GetSystemMetrics(SM_CXSCREEN) - width;
-    const LONG maxY = ::GetSystemMetrics(SM_CYSCREEN) - height;
-    if (x > maxX) x = maxX;
-    if (y > maxY) y = maxY;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
+    // Keep the whole window inside the work area, its top left corner first.
+    if (x > work.right - width) x = work.right - width;
+    if (y > work.bottom - height) y = work.bottom - height;
+    if (x < work.left) x = work.left;
+    if (y < work.top) y = work.top;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

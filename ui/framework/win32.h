@@ -125,6 +125,7 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define SWP_NOZORDER 0x0004
 #define SWP_NOACTIVATE 0x0010
 #define SW_SHOWDEFAULT 10
+#define SPI_GETWORKAREA 0x0030
 #define SC_CLOSE 0xF060
 
 // KERNEL32.
@@ -150,6 +151,7 @@ BOOL WINAPI GetClientRect(HWND window, RECT* rect);
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL WINAPI IsIconic(HWND window);
 int WINAPI GetSystemMetrics(int index);
+BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // USER32: the system menu.

@@ -137,6 +137,17 @@ int WINAPI GetSystemMetrics(int index) {
     }
 }
 
+BOOL WINAPI SystemParametersInfoA(UINT action, UINT, LPVOID pvParam, UINT) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (action != SPI_GETWORKAREA || screen == nullptr || pvParam == nullptr) return FALSE;
+    // The screen less the panels and docks the desktop reserves.
+    const QRect available = screen->availableGeometry();
+    *static_cast<RECT*>(pvParam) = {available.left(), available.top(),
+                                    available.left() + available.width(),
+                                    available.top() + available.height()};
+    return TRUE;
+}
+
 HMENU WINAPI GetSystemMenu(HWND window, BOOL revert) {
     Dialog* d = DialogOf(window);
     return d ? d->SystemMenu(revert != FALSE) : nullptr;
