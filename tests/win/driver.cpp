@@ -197,12 +197,18 @@ void CheckAlert(const TobrelProcess& app, const std::string& attenuation) {
                   "typing " + attenuation + " with input SWR 3 opens a box titled \"Tobrel\"");
     if (box == nullptr) return;
     bool hasAlert = false;
+    bool hasIcon = false;
     HWND okButton = nullptr;
     for (HWND child : ChildrenOf(box)) {
         if (TextOf(child) == kAlert) hasAlert = true;
         if (IdOf(child) == IDOK) okButton = child;
+        const LONG style = ::GetWindowLongA(child, GWL_STYLE);
+        if ((style & SS_TYPEMASK) == SS_ICON && ::IsWindowVisible(child) &&
+            ::SendMessageA(child, STM_GETICON, 0, 0) != 0)
+            hasIcon = true;
     }
     checks.Expect(hasAlert, "the box shows the alert text");
+    checks.Expect(hasIcon, "the box shows the warning sign");
     checks.Expect(okButton != nullptr, "the box has an OK button");
     checks.ExpectText(TextOf(app.Item(IDC_RESULT)), previous,
                       "while the alert is up the result shows the previous text");
