@@ -10,6 +10,9 @@ bash tools/install-deps.sh
 
 stage() { printf '\n==== %s ====\n' "$*"; }
 
+stage "source formatting (clang-format)"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
 stage "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
