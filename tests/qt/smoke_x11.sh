@@ -21,6 +21,19 @@ check() {  # check <what> <expected> <actual>
     fi
 }
 
+# Prints what `command...` prints once it prints `expected`, or what it
+# printed last after 5 s: the desktop answers at its own pace.
+wait_for() {  # wait_for <expected> <command...>
+    expected=$1
+    shift
+    for i in $(seq 50); do
+        got=$("$@" 2>/dev/null)
+        [ "$got" = "$expected" ] && break
+        sleep 0.1
+    done
+    printf '%s' "$got"
+}
+
 display=
 for n in $(seq 90 130); do
     if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
@@ -71,8 +84,7 @@ if [ -n "$window" ]; then
     xdotool key --delay 30 Tab
     xdotool type --delay 30 -- "2"
     xdotool key --delay 30 Tab ctrl+a ctrl+c
-    sleep 0.3
-    check "the result on the clipboard" "4.97" "$(xclip -o -selection clipboard 2>/dev/null)"
+    check "the result on the clipboard" "4.97" "$(wait_for 4.97 xclip -o -selection clipboard)"
     [ -n "$shot" ] && import -frame -window "$window" "$shot" 2>/dev/null
     # The About box (Tab from the result field to About, then Space) is modal
     # for the window manager too: a click on the main window's title bar
@@ -84,13 +96,12 @@ if [ -n "$window" ]; then
         "$(xprop -id "${about:-0}" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL && echo yes || echo no)"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + 8)) $((Y + 120)) click 1
-    sleep 0.4
+    sleep 0.3
     check "a click on the main window keeps the About box active" "About Tobrel" \
-        "$(xdotool getactivewindow getwindowname 2>/dev/null)"
+        "$(wait_for "About Tobrel" xdotool getactivewindow getwindowname)"
     xdotool key Escape
-    sleep 0.4
     check "Escape closes the About box" "" \
-        "$(xdotool search --onlyvisible --name '^About Tobrel$' 2>/dev/null)"
+        "$(wait_for "" xdotool search --onlyvisible --name '^About Tobrel$')"
     xdotool key Escape
     for i in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
     check "Escape ends the program" ended "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)"
