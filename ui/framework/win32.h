@@ -13,9 +13,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// The framework names its own members after the API (CString::LoadString);
-// we call the A functions by name, so the generic-name macros must go.
+// The framework names its own members after the API (CString::LoadString,
+// CWinApp::LoadIcon, CWnd::SendMessage); we call the A functions by name, so
+// the generic-name macros must go.
 #undef LoadString
+#undef LoadIcon
+#undef SendMessage
 
 #else  // a provider of our own stands under the seam
 
