@@ -41,23 +41,24 @@ QString FromUtf16(const std::u16string& text) {
                    static_cast<qsizetype>(text.size()));
 }
 
+namespace {
+// UTF-16 units of the character at `q`: a surrogate pair is one character.
+int UnitsAt(const QString& text, int q) {
+    return text.at(q).isHighSurrogate() && q + 1 < text.size() && text.at(q + 1).isLowSurrogate()
+               ? 2
+               : 1;
+}
+}  // namespace
+
 int AnsiToQtIndex(const QString& text, int ansiIndex) {
     int q = 0;
-    for (int a = 0; a < ansiIndex && q < text.size(); ++a)
-        q +=
-            (text.at(q).isHighSurrogate() && q + 1 < text.size() && text.at(q + 1).isLowSurrogate())
-                ? 2
-                : 1;
+    for (int a = 0; a < ansiIndex && q < text.size(); ++a) q += UnitsAt(text, q);
     return q;
 }
 
 int QtToAnsiIndex(const QString& text, int qtIndex) {
     int a = 0;
-    for (int q = 0; q < qtIndex && q < text.size(); ++a)
-        q +=
-            (text.at(q).isHighSurrogate() && q + 1 < text.size() && text.at(q + 1).isLowSurrogate())
-                ? 2
-                : 1;
+    for (int q = 0; q < qtIndex && q < text.size(); ++a) q += UnitsAt(text, q);
     return a;
 }
 
