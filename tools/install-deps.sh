@@ -1,26 +1,62 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, everything the builds and tests need.
-# Safe to run again: it only calls apt-get when something is missing.
+# Installs, from Debian's packages, what one use of the source tree needs.
+#
+#   tools/install-deps.sh run       build the native program and start it
+#   tools/install-deps.sh package   the above, and make its .deb (cpack)
+#   tools/install-deps.sh test      everything: all builds, tests, checks (default)
+#
+# Safe to run again: it only calls apt-get when something is missing, and
+# then shows apt's own progress.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang clang-format libclang-rt-14-dev
-  libgtest-dev libbenchmark-dev locales
-  qt6-base-dev fonts-liberation
-  g++-mingw-w64-i686 binutils-mingw-w64-i686
-  wine wine32:i386 fonts-wine
-  xvfb openbox xdotool xclip x11-apps imagemagick
-  python3 python3-pefile
-  appstream desktop-file-utils dpkg-dev file unzip x11-utils
+# Building and starting: the compiler, CMake and Ninja, Qt 6 Widgets, the
+# dialogs' font, the build's scripts and the resource compiler. Taken without
+# apt's recommendations (GTK, systemd, Vulkan drivers...): the program needs
+# none of them.
+run_packages=(
+  g++ cmake ninja-build qt6-base-dev fonts-liberation python3
+  binutils-mingw-w64-i686
 )
+# CPack's .deb: dpkg-shlibdeps finds the libraries, file finds the programs.
+package_packages=(dpkg-dev file)
+# The tests, the checks, the fuzzing and sanitizer builds, the Windows cross
+# build and Wine to run it, the X desktop the smoke tests use.
+test_packages=(
+  clang clang-format libclang-rt-14-dev shellcheck
+  libgtest-dev libbenchmark-dev locales
+  g++-mingw-w64-i686
+  wine wine32:i386 fonts-wine
+  xvfb openbox xdotool xclip x11-apps x11-utils imagemagick
+  python3-pefile
+  appstream desktop-file-utils lintian unzip
+)
+
+set_name=${1:-test}
+case $set_name in
+  run) packages=("${run_packages[@]}") apt_options=(--no-install-recommends) ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") apt_options=(--no-install-recommends) ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") apt_options=() ;;
+  *)
+    echo "usage: $0 [run|package|test]" >&2
+    exit 2
+    ;;
+esac
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+apt_get() {
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"
+}
+
+updated=""
+# Wine runs the 32-bit Windows program with 32-bit libraries.
+if [ "$set_name" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "adding the i386 architecture (for Wine)"
   as_root dpkg --add-architecture i386
-  as_root apt-get update -qq
+  apt_get update
+  updated=yes
 fi
 
 missing=()
@@ -28,14 +64,15 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  echo "installing (for '$set_name'): ${missing[*]}"
+  [ -n "$updated" ] || apt_get update
+  apt_get install -y "${apt_options[@]}" "${missing[@]}"
 fi
 
 # The number reader must not care about the locale: the tests run it under
 # one with a decimal comma too.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "$set_name" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "generating the de_DE.UTF-8 locale (for the tests)"
   as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  as_root locale-gen >/dev/null
+  as_root locale-gen
 fi

@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Builds the native program and starts it.
+# Builds the native program in build/ and starts it.
+#
+#   tools/run.sh [--build-only] [PROGRAM ARGUMENTS...]
+#
+# Installs only what building and starting need (tools/install-deps.sh run):
+# this build has no tests or benchmarks, so it needs neither GoogleTest nor
+# Google Benchmark. `cmake --build build --target package` then makes the .deb
+# (after `tools/install-deps.sh package`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target tobrel
-exec build/app/Tobrel "$@"
+build_only=""
+if [ "${1:-}" = --build-only ]; then
+  build_only=yes
+  shift
+fi
+bash tools/install-deps.sh run
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOBREL_TESTS=OFF -DTOBREL_BENCH=OFF
+cmake --build build -j "$(nproc)"
+[ -n "$build_only" ] || exec build/app/Tobrel "$@"

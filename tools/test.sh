@@ -1,22 +1,50 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit and end-to-end tests of the
 # native build (plain and under ASan/UBSan), a short fuzzing run, and the
-# 32-bit Windows executable checked as a file and driven under Wine.
+# 32-bit Windows executable checked as a file and driven under Wine, and the
+# packages a user installs. Ends with the time each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-bash tools/install-deps.sh
+stage_names=() stage_seconds=() stage_started=""
+end_stage() {
+  [ -n "$stage_started" ] || return 0
+  stage_seconds+=($((SECONDS - stage_started)))
+  stage_started=""
+}
+stage() {
+  end_stage
+  stage_names+=("$*")
+  stage_started=$SECONDS
+  printf '\n==== %s ====\n' "$*"
+}
+report_times() {
+  local status=$? i
+  end_stage
+  printf '\n==== stage times ====\n'
+  for i in "${!stage_seconds[@]}"; do
+    printf '%5d s  %s\n' "${stage_seconds[$i]}" "${stage_names[$i]}"
+  done
+  printf '%5d s  in all\n' "$SECONDS"
+  [ "$status" -eq 0 ] || echo "FAILED in stage: ${stage_names[-1]}"
+}
+trap report_times EXIT
 
-stage() { printf '\n==== %s ====\n' "$*"; }
+stage "installing the test tools"
+bash tools/install-deps.sh test
 
 stage "source formatting (clang-format)"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+stage "the run command's build (no tests, no benchmarks)"
+bash tools/run.sh --build-only
+
 stage "native build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-TOBREL_REQUIRE_DE_LOCALE=1 ctest --test-dir build --output-on-failure -j "$jobs"
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOBREL_TESTS=ON -DTOBREL_BENCH=ON >/dev/null
+cmake --build build-tests -j "$jobs"
+TOBREL_REQUIRE_DE_LOCALE=1 ctest --test-dir build-tests --output-on-failure -j "$jobs"
 
 stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOBREL_SANITIZE=ON \
