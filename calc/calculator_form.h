@@ -7,8 +7,8 @@
 // and a modal alert. It never corrects, clears or moves anything itself.
 #pragma once
 
-#include "ui/framework/cstring.h"
-#include "ui/framework/data_exchange.h"
+#include "base/cstring.h"
+#include "base/data_exchange.h"
 
 // What the form needs from the window that shows it.
 class FormWindow {

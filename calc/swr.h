@@ -9,7 +9,7 @@
 // locale. A negative result (rho > k) is returned as it is.
 #pragma once
 
-#include "ui/framework/cstring.h"
+#include "base/cstring.h"
 
 struct SwrOutcome {
     CString m_strResult;  // always set

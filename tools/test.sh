@@ -2,7 +2,8 @@
 # Builds everything and runs every test: unit and end-to-end tests of the
 # native build (plain and under ASan/UBSan), a short fuzzing run, and the
 # 32-bit Windows executable checked as a file and driven under Wine, and the
-# packages a user installs. Ends with the time each stage took.
+# packages a user installs. Every stage runs, and the first failure stops the
+# run. Ends with the time each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -52,24 +53,18 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOBREL_SANITIZE=ON 
 cmake --build build-asan -j "$jobs"
 TOBREL_REQUIRE_DE_LOCALE=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-if [ -x fuzz/run_short.sh ]; then
-  stage "short fuzzing run"
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOBREL_FUZZ=ON \
-    -DTOBREL_TESTS=OFF -DTOBREL_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs"
-  fuzz/run_short.sh build-fuzz
-fi
+stage "short fuzzing run"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOBREL_FUZZ=ON \
+  -DTOBREL_TESTS=OFF -DTOBREL_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs"
+bash fuzz/run_short.sh build-fuzz
 
-if [ -f cmake/mingw-i686.cmake ] && [ -x tests/win/run.sh ]; then
-  stage "32-bit Windows executable, checked as a file and under Wine"
-  cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-  cmake --build build-win -j "$jobs"
-  tests/win/run.sh build-win
-fi
+stage "32-bit Windows executable, checked as a file and under Wine"
+cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+cmake --build build-win -j "$jobs"
+bash tests/win/run.sh build-win
 
-if [ -x tools/package-check.sh ] && [ -d build-win ]; then
-  stage "packages: install tree, .deb, Windows zip"
-  tools/package-check.sh build build-win
-fi
+stage "packages: install tree, .deb, Windows zip"
+bash tools/package-check.sh build build-win

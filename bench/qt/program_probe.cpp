@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench/qt/first_paint_probe.h"
+#include "providers/qt/embedded_res.h"
+#include "providers/qt/qtwin.h"
+#include "providers/qt/qtwin_testing.h"
 #include "res/resource.h"
-#include "ui/framework/win32.h"
-#include "ui/qtwin/embedded_res.h"
-#include "ui/qtwin/qtwin.h"
-#include "ui/qtwin/qtwin_testing.h"
+#include "win32/win32.h"
 
 namespace {
 

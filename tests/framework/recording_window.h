@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/framework/cmdtarget.h"
+#include "base/cmdtarget.h"
 
 class RecordingWindow : public CCmdTarget {
   public:

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "providers/qt/qtwin_testing.h"
 #include "res/resource.h"
 #include "tests/qt/program.h"
-#include "ui/framework/win32.h"
-#include "ui/qtwin/qtwin_testing.h"
+#include "win32/win32.h"
 
 namespace {
 

@@ -16,16 +16,16 @@
 #include <QStyleOptionFrame>
 #include <string>
 
+#include "providers/qt/dialog_template.h"
+#include "providers/qt/dialog_units.h"
+#include "providers/qt/embedded_res.h"
+#include "providers/qt/qtwin_testing.h"
+#include "providers/qt/res_module.h"
+#include "providers/qt/win32_styles.h"
 #include "res/resource.h"
 #include "tests/qt/pixel_maps.h"
 #include "tests/qt/program.h"
-#include "ui/framework/win32.h"
-#include "ui/qtwin/dialog_template.h"
-#include "ui/qtwin/dialog_units.h"
-#include "ui/qtwin/embedded_res.h"
-#include "ui/qtwin/qtwin_testing.h"
-#include "ui/qtwin/res_module.h"
-#include "ui/qtwin/win32_styles.h"
+#include "win32/win32.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "calc/swr.h"
+#include "providers/qt/qtwin_testing.h"
 #include "tests/qt/script.h"
-#include "ui/framework/win32.h"
-#include "ui/qtwin/qtwin_testing.h"
+#include "win32/win32.h"
 
 class Program : public ::testing::Test {
   public:  // the steps of table-driven tests act through it

@@ -16,10 +16,10 @@
 #include <functional>
 #include <vector>
 
+#include "providers/qt/qtwin_testing.h"
 #include "res/resource.h"
 #include "tests/qt/script.h"
-#include "ui/framework/win32.h"
-#include "ui/qtwin/qtwin_testing.h"
+#include "win32/win32.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <cstring>
 #include <string>
 
+#include "providers/qt/ansi.h"
+#include "providers/qt/dialog_template.h"
+#include "providers/qt/dialog_units.h"
+#include "providers/qt/embedded_res.h"
+#include "providers/qt/images.h"
+#include "providers/qt/qtwin.h"
+#include "providers/qt/qtwin_testing.h"
+#include "providers/qt/res_module.h"
+#include "providers/qt/version_record.h"
 #include "res/resource.h"
 #include "tests/qt/pixel_maps.h"
-#include "ui/framework/win32.h"
-#include "ui/qtwin/ansi.h"
-#include "ui/qtwin/dialog_template.h"
-#include "ui/qtwin/dialog_units.h"
-#include "ui/qtwin/embedded_res.h"
-#include "ui/qtwin/images.h"
-#include "ui/qtwin/qtwin.h"
-#include "ui/qtwin/qtwin_testing.h"
-#include "ui/qtwin/res_module.h"
-#include "ui/qtwin/version_record.h"
+#include "win32/win32.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "ui/qtwin/embedded_res.h"
-#include "ui/qtwin/qtwin.h"
+#include "providers/qt/embedded_res.h"
+#include "providers/qt/qtwin.h"
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

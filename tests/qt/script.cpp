@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "ui/qtwin/qtwin_testing.h"
+#include "providers/qt/qtwin_testing.h"
 
 namespace {
 constexpr int kPollMs = 2;

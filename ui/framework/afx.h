@@ -1,8 +1,8 @@
 // Framework helpers: the message box, resource lookup and painting.
 #pragma once
 
-#include "ui/framework/cstring.h"
-#include "ui/framework/win32.h"
+#include "base/cstring.h"
+#include "win32/win32.h"
 
 class CWnd;
 

@@ -1,6 +1,6 @@
 // Loading a CString from the string table needs the window layer.
+#include "base/cstring.h"
 #include "ui/framework/afx.h"
-#include "ui/framework/cstring.h"
 
 bool CString::LoadString(unsigned int id) {
     // LoadStringA copies at most bufferMax - 1 bytes; grow until the text fits.

@@ -7,8 +7,8 @@
 // ever runs: the modal loops are the only loops.
 #pragma once
 
-#include "ui/framework/cmdtarget.h"
-#include "ui/framework/win32.h"
+#include "base/cmdtarget.h"
+#include "win32/win32.h"
 
 class CWnd;
 

@@ -5,8 +5,8 @@
 // no window: CDialog creates and destroys them.
 #pragma once
 
-#include "ui/framework/cmdtarget.h"
-#include "ui/framework/win32.h"
+#include "base/cmdtarget.h"
+#include "win32/win32.h"
 
 class CWnd : public CCmdTarget {
   public:

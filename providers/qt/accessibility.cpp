@@ -1,0 +1,89 @@
+#include "providers/qt/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QRect>
+
+#include "providers/qt/widgets.h"
+#include "providers/qt/win32_styles.h"
+#include "providers/qt/window_objects.h"
+
+namespace qtwin {
+
+namespace {
+QAccessibleInterface* InterfaceFor(const QString&, QObject* object) {
+    // Asked once per class of the object's hierarchy; the first answer counts.
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return nullptr;
+    if (dynamic_cast<StaticTextWidget*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::StaticText);
+    if (dynamic_cast<GroupBoxWidget*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
+    if (dynamic_cast<PictureWidget*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
+    if (dynamic_cast<DialogWidget*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    return nullptr;
+}
+}  // namespace
+
+void InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&InterfaceFor);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString WithoutMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;  // "&&" keeps one
+        out += text[i];
+    }
+    return out;
+}
+
+namespace {
+// A field whose label comes after it in template order (the About box's
+// notice under "WARNINGS:") takes the static text just above it, overlapping
+// it sideways, no further up than the field is high.
+QString LabelAbove(const Dialog& dialog, const Control& edit) {
+    const QRect field = edit.Widget()->geometry();
+    QString name;
+    int nearest = field.height() + 1;
+    for (const auto& control : dialog.Controls()) {
+        if (control->Kind() != ControlKind::StaticText) continue;
+        const QRect label = control->Widget()->geometry();
+        const int gap = field.top() - (label.top() + label.height());
+        const bool besideEachOther = label.left() < field.right() && field.left() < label.right();
+        if (gap >= 0 && gap < nearest && besideEachOther) {
+            nearest = gap;
+            name = control->Widget()->accessibleName();
+        }
+    }
+    return name;
+}
+}  // namespace
+
+void NameEditsAfterLabels(const Dialog& dialog) {
+    const auto& controls = dialog.Controls();
+    constexpr DWORD kGroupTabStop = win::kWsGroup | win::kWsTabStop;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i]->Kind() != ControlKind::Edit) continue;
+        QString name;
+        for (std::size_t j = i; j-- > 0;) {
+            const Control& before = *controls[j];
+            if (before.Kind() == ControlKind::StaticText) {
+                name = before.Widget()->accessibleName();
+                break;
+            }
+            if ((before.Style() & kGroupTabStop) == kGroupTabStop) break;
+        }
+        if (name.isEmpty()) name = LabelAbove(dialog, *controls[i]);
+        controls[i]->Widget()->setAccessibleName(name);
+    }
+}
+
+}  // namespace qtwin

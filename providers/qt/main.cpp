@@ -1,0 +1,28 @@
+// The process entry on the Qt side, as the Windows start-up code does it:
+// the application, the executable's resources, then WinMain with the module,
+// no previous instance, the command-line tail and the default show state.
+#include <QApplication>
+#include <string>
+
+#include "providers/qt/ansi.h"
+#include "providers/qt/embedded_res.h"
+#include "providers/qt/qtwin.h"
+#include "win32/win32.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // The desktop entry (TOBREL_APP_ID.desktop) that the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOBREL_APP_ID));
+    qtwin::RegisterResources(qtwin::EmbeddedResources());
+    const std::string version = qtwin::ExecutableFileVersion();
+    if (!version.empty()) QCoreApplication::setApplicationVersion(QString::fromStdString(version));
+
+    // The tail: the arguments after the program's name, quoted where they hold blanks.
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = qtwin::ToAnsi(QString::fromLocal8Bit(argv[i]));
+        if (!tail.empty()) tail += ' ';
+        tail += arg.find_first_of(" \t") == std::string::npos ? arg : '"' + arg + '"';
+    }
+    return WinMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
+}

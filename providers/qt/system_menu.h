@@ -1,0 +1,30 @@
+// A window's system menu: Move and Close, then what the program appends.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "win32/win32.h"
+
+namespace qtwin {
+
+struct Menu {
+    struct Item {
+        UINT flags = 0;
+        UINT_PTR id = 0;
+        QString text;
+    };
+
+    Menu();
+    ~Menu();
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+
+    HMENU Handle() { return reinterpret_cast<HMENU>(this); }
+    static Menu* FromHandle(HMENU menu);  // null when not a live menu
+
+    void Reset();  // the window's default entries
+    std::vector<Item> items;
+};
+
+}  // namespace qtwin

@@ -1,0 +1,116 @@
+#include "providers/qt/widgets.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "providers/qt/window_objects.h"
+
+namespace qtwin {
+
+DialogWidget::DialogWidget(Dialog& dialog, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), m_dialog(dialog) {}
+
+bool DialogWidget::event(QEvent* event) {
+    // Keys that reach the dialog itself (no control has the focus) get the
+    // dialog manager first, Tab included.
+    if (event->type() == QEvent::KeyPress) {
+        if (m_dialog.HandleKey(nullptr, static_cast<QKeyEvent*>(event))) return true;
+    } else if (event->type() == QEvent::ShortcutOverride) {
+        if (m_dialog.IsDialogKey(nullptr, static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void DialogWidget::paintEvent(QPaintEvent* event) { m_dialog.Paint(event); }
+
+void DialogWidget::closeEvent(QCloseEvent* event) {
+    // The window closes only when the program ends the dialog.
+    event->ignore();
+    if (isEnabled()) m_dialog.CloseRequested();
+}
+
+void DialogWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        m_dialog.PopupSystemMenu(event->globalPosition().toPoint(), true);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DialogWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) update();
+    QWidget::changeEvent(event);
+}
+
+StaticTextWidget::StaticTextWidget(QWidget* parent, const QString& text, int alignment,
+                                   bool wordWrap, bool prefix)
+    : QWidget(parent),
+      m_text(text),
+      m_flags(alignment | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0) |
+              (prefix ? Qt::TextShowMnemonic : 0)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void StaticTextWidget::SetText(const QString& text) {
+    m_text = text;
+    update();
+}
+
+void StaticTextWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(rect(), m_flags, m_text);
+}
+
+GroupBoxWidget::GroupBoxWidget(QWidget* parent, const QString& text)
+    : QWidget(parent), m_text(text) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GroupBoxWidget::SetText(const QString& text) {
+    m_text = text;
+    update();
+}
+
+void GroupBoxWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int top = metrics.height() / 2;
+    const QColor dark = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    // The etch: a dark line with a light one just inside and below it.
+    const QRect frame(0, top, width() - 2, height() - top - 2);
+    painter.setPen(dark);
+    painter.drawRect(frame);
+    painter.setPen(light);
+    painter.drawRect(frame.translated(1, 1));
+    if (m_text.isEmpty()) return;
+    const int x = metrics.averageCharWidth() + 2;
+    const QRect caption(x, 0,
+                        metrics.horizontalAdvance(QString(m_text).remove(QLatin1Char('&'))) + 4,
+                        metrics.height());
+    painter.fillRect(caption, palette().color(QPalette::Window));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, m_text);
+}
+
+PictureWidget::PictureWidget(QWidget* parent, const QImage& image)
+    : QWidget(parent), m_image(image) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void PictureWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+}
+
+}  // namespace qtwin
