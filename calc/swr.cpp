@@ -1,9 +1,8 @@
 #include "calc/swr.h"
 
-#include <cmath>
-
 #include "calc/number_format.h"
 #include "calc/number_reader.h"
+#include "calc/runtime_pow.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ SwrOutcome ComputeAntennaSwr(const CString& attenuationText, const CString& inpu
 
     // The product with the constant 0.1 comes first; dividing by 10 would
     // round differently and move the cases where k meets rho exactly.
-    const double k = std::pow(10.0, attenuation * 0.1);
+    const double k = RuntimePow(10.0, attenuation * 0.1);
     const double rho = (inputSwr - 1.0) / (inputSwr + 1.0);
     if (k == rho) {
         outcome.m_strResult = kEquationError;

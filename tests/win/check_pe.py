@@ -104,7 +104,7 @@ VERSION_STRINGS = {
 VERSION_TRANSLATIONS = [(0x0409, 1200)]
 LANGUAGE = 0x0409  # every resource is US English
 
-SYSTEM_DLLS = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "MSVCRT.DLL"}
+SYSTEM_DLLS = {"KERNEL32.DLL", "USER32.DLL", "MSVCRT.DLL"}
 
 RT_BITMAP, RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION = 2, 3, 5, 6, 14, 16
 
@@ -241,8 +241,11 @@ def check_file(checks, pe):
     checks.equal(pe.FILE_HEADER.Machine, 0x14C, "a 32-bit x86 executable (machine i386)")
     checks.equal(pe.OPTIONAL_HEADER.Subsystem, 2, "a GUI program (Windows subsystem)")
     dlls = {entry.dll.decode().upper() for entry in pe.DIRECTORY_ENTRY_IMPORT}
-    checks.expect(dlls <= SYSTEM_DLLS and {"KERNEL32.DLL", "USER32.DLL"} <= dlls,
-                  "imports only system DLLs", f"imports {sorted(dlls)}")
+    checks.equal(sorted(dlls), sorted(SYSTEM_DLLS), "imports KERNEL32, USER32 and msvcrt only")
+    # The arithmetic must use the runtime's pow, not a copy linked in from the toolchain.
+    pow_from = sorted(entry.dll.decode().upper() for entry in pe.DIRECTORY_ENTRY_IMPORT
+                      for imported in entry.imports if imported.name == b"pow")
+    checks.equal(pow_from, ["MSVCRT.DLL"], "pow is imported from msvcrt.dll")
 
 
 def check_languages(checks, res):

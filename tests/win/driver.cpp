@@ -8,9 +8,12 @@
 // runtime's pow (equality_probe.exe finds it), so with input SWR 3 the program
 // must raise its alert. Prints one line per check and ends with
 // "N passed, M failed"; the exit code is 1 if anything failed.
+#include <float.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -177,6 +180,71 @@ void CheckLiveResults(const TobrelProcess& app) {
     const Fields pasted = FieldsOf(app);
     checks.Expect(pasted == Fields{"-1.67", "-13", "1.5"}, "pasting 1.5 over input SWR recomputes",
                   Describe(pasted));
+}
+
+// Replaces a field's text by pasting, so that the program computes once, with the whole text.
+bool PasteInto(HWND edit, const std::string& text) {
+    if (!SetClipboardText(text)) return false;
+    SelectAll(edit);
+    return ::SendMessageTimeoutA(edit, WM_PASTE, 0, 0, SMTO_NORMAL, 3000, nullptr) != 0;
+}
+
+using PowFunction = double(__cdecl*)(double, double);
+
+// The program's arithmetic with a given pow, at the 53-bit precision the program runs at.
+std::string ExpectedResult(PowFunction pow, double attenuation, double inputSwr) {
+    const unsigned saved = _controlfp(0, 0);
+    _controlfp(_PC_53, _MCW_PC);
+    const volatile double k = pow(10.0, attenuation * 0.1);
+    const volatile double rho = (inputSwr - 1.0) / (inputSwr + 1.0);
+    const double result = (k + rho) / (k - rho);
+    _controlfp(saved, _MCW_PC);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.2f", result);
+    return text;
+}
+
+// Close to the pole k == rho the result magnifies the last bit of k, so these
+// results show whose pow the program computes with. Each is compared with
+// the same arithmetic over a direct call of msvcrt.dll's pow.
+void CheckResultsNearThePole(const TobrelProcess& app) {
+    const auto runtimePow = reinterpret_cast<PowFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryA("msvcrt.dll"), "pow")));
+    if (!checks.Expect(runtimePow != nullptr, "msvcrt.dll exports pow")) return;
+    HWND attenuationField = app.Item(IDC_ATTENUATION);
+    HWND inputSwrField = app.Item(IDC_INPUT_SWR);
+    int cases = 0, agreeing = 0, toolchainDiffers = 0;
+    std::string firstMismatch;
+    for (const char* inputSwr : {"1.5", "2", "3", "4", "6", "10"}) {
+        const double s = std::strtod(inputSwr, nullptr);
+        const double pole = 10.0 * std::log10((s - 1.0) / (s + 1.0));
+        // A start from 0 dB keeps every intermediate state far from the pole.
+        PasteInto(attenuationField, "0");
+        PasteInto(inputSwrField, inputSwr);
+        for (double offset : {-1e-8, -1e-10, 1e-10, 1e-8}) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", pole + offset);
+            const double a = std::strtod(text, nullptr);
+            const std::string want = ExpectedResult(runtimePow, a, s);
+            const std::string got =
+                PasteInto(attenuationField, text) ? TextOf(app.Item(IDC_RESULT)) : "<no paste>";
+            ++cases;
+            if (got == want)
+                ++agreeing;
+            else if (firstMismatch.empty())
+                firstMismatch = std::string(text) + " with " + inputSwr + ": got " + got +
+                                ", msvcrt's pow gives " + want;
+            // std::pow here is the toolchain's own (libmingwex), not the runtime's.
+            if (ExpectedResult([](double x, double y) { return std::pow(x, y); }, a, s) != want)
+                ++toolchainDiffers;
+        }
+    }
+    checks.Expect(agreeing == cases,
+                  "near the pole the results are those of msvcrt.dll's pow (" +
+                      std::to_string(agreeing) + " of " + std::to_string(cases) + ")",
+                  firstMismatch);
+    checks.Expect(toolchainDiffers > 0, "  and for some of them another pow gives other results (" +
+                                            std::to_string(toolchainDiffers) + ")");
 }
 
 void CheckAlert(const TobrelProcess& app, const std::string& attenuation) {
@@ -432,6 +500,7 @@ int main(int argc, char** argv) {
             CheckInsideTheProgram(app, args.probeDll);
             CheckKeyboardNavigation(app);
             CheckLiveResults(app);
+            CheckResultsNearThePole(app);
             CheckAlert(app, args.equalityAttenuation);
             CheckAboutBox(app, args.homepage);
             ::PostMessageA(app.Item(IDCANCEL), BM_CLICK, 0, 0);
