@@ -12,5 +12,5 @@
 using TwoDecimalsBuffer = std::array<char, 1 + 309 + 1 + 2>;
 
 // Formats `value` into `buffer` and returns the text; a non-finite value
-// gives "inf", "-inf" or "nan".
+// gives "inf" or "nan", with "-" when its sign bit is set, as printf does.
 std::string_view FormatTwoDecimals(double value, TwoDecimalsBuffer& buffer);

@@ -1,6 +1,7 @@
 #include "calc/number_reader.h"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -143,16 +144,17 @@ double ReadNumber(std::string_view text) {
     const NumberParts parts = Scan(text);
     if (!parts.found) return 0.0;
 
-    // The body has no sign and is known to be plain decimal, so from_chars
-    // reads exactly it: no hexadecimal, no "inf", no locale.
-    const char* first = text.data() + parts.bodyBegin;
-    const char* last = text.data() + parts.end;
     double value = 0.0;
     if (ReadShortNumber(parts, value)) return parts.negative ? -value : value;
-    const std::from_chars_result read =
-        std::from_chars(first, last, value, std::chars_format::general);
+    // The body has no sign and is known to be plain decimal, so the
+    // correctly rounded conversion reads exactly it: no hexadecimal, no
+    // "inf", no locale. Past the range it gives infinity or zero itself;
+    // should it ever report the range instead, the size says which way.
+    const char* first = text.data() + parts.bodyBegin;
+    const char* last = text.data() + parts.end;
+    const fast_float::from_chars_result read =
+        fast_float::from_chars(first, last, value, fast_float::chars_format::general);
     if (read.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone here; only the size says which way.
         value = parts.magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return parts.negative ? -value : value;

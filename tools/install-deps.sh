@@ -10,12 +10,12 @@
 set -euo pipefail
 
 # Building and starting: the compiler, CMake and Ninja, Qt 6 Widgets, the
-# dialogs' font, the build's scripts and the resource compiler. Taken without
-# apt's recommendations (GTK, systemd, Vulkan drivers...): the program needs
-# none of them.
+# dialogs' font, the build's scripts, the resource compiler and the
+# header-only decimal conversion. Taken without apt's recommendations (GTK,
+# systemd, Vulkan drivers...): the program needs none of them.
 run_packages=(
   g++ cmake ninja-build qt6-base-dev fonts-liberation python3
-  binutils-mingw-w64-i686
+  binutils-mingw-w64-i686 libfast-float-dev
 )
 # CPack's .deb: dpkg-shlibdeps finds the libraries, file finds the programs.
 package_packages=(dpkg-dev file)

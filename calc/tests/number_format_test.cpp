@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -29,6 +31,14 @@ TEST(FormatTwoDecimals, MatchesPrintf) {
         std::numeric_limits<double>::max(),
         -std::numeric_limits<double>::max(),
         std::numeric_limits<double>::denorm_min(),
+        0x1.fffffffffffffp63,  // the largest below 2^64, then the wide path
+        0x1p64,
+        0x1.0000000000001p64,
+        -0x1.fffffffffffffp1023,
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::quiet_NaN(),
     };
     for (double value : kValues) {
         char expected[400];
@@ -53,6 +63,25 @@ TEST(FormatTwoDecimals, MatchesPrintfAcrossMagnitudes) {
         std::snprintf(expected, sizeof expected, "%.2f", value);
         TwoDecimalsBuffer buffer;
         ASSERT_EQ(FormatTwoDecimals(value, buffer), expected) << "%a: " << std::hexfloat << value;
+    }
+}
+
+// Whole numbers of every size from 2^53 to the largest double, written
+// exactly: every bit of the mantissa shows in the digits.
+TEST(FormatTwoDecimals, MatchesPrintfOnLargeIntegers) {
+    std::mt19937_64 random(53);
+    std::uniform_int_distribution<std::uint64_t> mantissa(std::uint64_t{1} << 52,
+                                                          (std::uint64_t{1} << 53) - 1);
+    for (int exponent = 0; exponent <= 1023 - 52; ++exponent) {
+        for (int i = 0; i < 20; ++i) {
+            double value = std::ldexp(static_cast<double>(mantissa(random)), exponent);
+            if (i == 0) value = std::ldexp(1.0, exponent + 52);
+            if (i % 2 == 1) value = -value;
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.2f", value);
+            TwoDecimalsBuffer buffer;
+            ASSERT_EQ(FormatTwoDecimals(value, buffer), expected) << std::hexfloat << value;
+        }
     }
 }
 
