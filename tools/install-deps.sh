@@ -20,7 +20,8 @@ run_packages=(
 # CPack's .deb: dpkg-shlibdeps finds the libraries, file finds the programs.
 package_packages=(dpkg-dev file)
 # The tests, the checks, the fuzzing and sanitizer builds, the Windows cross
-# build and Wine to run it, the X desktop the smoke tests use.
+# build and Wine to run it, the X desktop the smoke tests use, the browser
+# build (Emscripten, GoogleTest's sources for its tests under node).
 test_packages=(
   clang clang-format libclang-rt-14-dev shellcheck
   libgtest-dev libbenchmark-dev locales
@@ -29,6 +30,7 @@ test_packages=(
   xvfb openbox xdotool xclip x11-apps x11-utils imagemagick
   python3-pefile
   appstream desktop-file-utils lintian unzip
+  emscripten googletest
 )
 
 set_name=${1:-test}

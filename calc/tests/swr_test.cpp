@@ -171,6 +171,11 @@ class UnderGermanLocale : public testing::Test {
   protected:
     void SetUp() override {
         m_previous = std::setlocale(LC_ALL, nullptr);
+#ifdef __EMSCRIPTEN__
+        // The WebAssembly C library takes any locale name but formats and
+        // reads numbers the "C" way in all of them.
+        GTEST_SKIP() << "no decimal-comma locale in the WebAssembly C library";
+#endif
         if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
             const char* required = std::getenv("TOBREL_REQUIRE_DE_LOCALE");
             if (required != nullptr && std::string_view(required) == "1") {

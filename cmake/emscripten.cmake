@@ -1,0 +1,34 @@
+# The browser build (emcmake, Debian's emscripten): every program is one
+# JavaScript file with the WebAssembly inside, so that node runs the tests
+# and the browser opens the page without fetching a second file. The core's
+# unit tests run as WebAssembly under node, on GoogleTest built from
+# Debian's sources (googletest).
+if(NOT EMSCRIPTEN)
+  return()
+endif()
+
+# Debian's emscripten runs its JavaScript tools with node, which must find
+# Debian's acorn (node-acorn) in /usr/share/nodejs; a node that is not
+# Debian's does not look there, so every compile and link is told.
+set(_tobrel_emcc_env ${CMAKE_COMMAND} -E env "NODE_PATH=/usr/share/nodejs:$ENV{NODE_PATH}")
+set(CMAKE_C_COMPILER_LAUNCHER ${_tobrel_emcc_env})
+set(CMAKE_CXX_COMPILER_LAUNCHER ${_tobrel_emcc_env})
+set(CMAKE_C_LINKER_LAUNCHER ${_tobrel_emcc_env})
+set(CMAKE_CXX_LINKER_LAUNCHER ${_tobrel_emcc_env})
+
+# emcmake names node with an option that today's node refuses
+# (--experimental-wasm-threads); the tests need plain node.
+find_program(TOBREL_NODE NAMES node nodejs REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TOBREL_NODE} CACHE STRING "Runs the WebAssembly programs" FORCE)
+
+set(TOBREL_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian: googletest)")
+if(TOBREL_TESTS)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${TOBREL_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+
+# Node programs: the WebAssembly inside the script, room for the
+# megabyte-long texts, the exit status handed to node.
+add_link_options(-sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
