@@ -246,6 +246,23 @@ def check_file(checks, pe):
     pow_from = sorted(entry.dll.decode().upper() for entry in pe.DIRECTORY_ENTRY_IMPORT
                       for imported in entry.imports if imported.name == b"pow")
     checks.equal(pow_from, ["MSVCRT.DLL"], "pow is imported from msvcrt.dll")
+    debug = [name for name in section_names(pe) if name.startswith(".debug")]
+    checks.expect(pe.FILE_HEADER.NumberOfSymbols == 0 and not debug,
+                  "stripped: no symbol table, no debug sections",
+                  f"{pe.FILE_HEADER.NumberOfSymbols} symbols, sections {debug}")
+
+
+def section_names(pe):
+    """Section names; long ones are stored as "/offset" into the string table."""
+    names = []
+    strings = pe.FILE_HEADER.PointerToSymbolTable + 18 * pe.FILE_HEADER.NumberOfSymbols
+    for section in pe.sections:
+        name = section.Name.rstrip(b"\0").decode("latin-1")
+        if name.startswith("/") and name[1:].isdigit():
+            at = strings + int(name[1:])
+            name = pe.__data__[at:pe.__data__.find(b"\0", at)].decode("latin-1")
+        names.append(name)
+    return names
 
 
 def check_languages(checks, res):
