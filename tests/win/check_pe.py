@@ -106,6 +106,11 @@ LANGUAGE = 0x0409  # every resource is US English
 
 SYSTEM_DLLS = {"KERNEL32.DLL", "USER32.DLL", "MSVCRT.DLL"}
 
+MAX_SIZE = 150 * 1024
+# Texts of the C++ runtime's verbose terminate handler and of the name
+# demangler it calls: linked only along with the exception machinery.
+EXCEPTION_MACHINERY = [b"terminate called after throwing", b"(anonymous namespace)"]
+
 RT_BITMAP, RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION = 2, 3, 5, 6, 14, 16
 
 
@@ -250,6 +255,11 @@ def check_file(checks, pe):
     checks.expect(pe.FILE_HEADER.NumberOfSymbols == 0 and not debug,
                   "stripped: no symbol table, no debug sections",
                   f"{pe.FILE_HEADER.NumberOfSymbols} symbols, sections {debug}")
+
+    checks.expect(len(pe.__data__) <= MAX_SIZE, f"at most {MAX_SIZE // 1024} KB",
+                  f"{len(pe.__data__)} bytes")
+    linked = [text.decode() for text in EXCEPTION_MACHINERY if pe.__data__.find(text) >= 0]
+    checks.equal(linked, [], "no terminate handler or name demangler linked in")
 
 
 def section_names(pe):
