@@ -14,7 +14,7 @@ set -euo pipefail
 # header-only decimal conversion. Taken without apt's recommendations (GTK,
 # systemd, Vulkan drivers...): the program needs none of them.
 run_packages=(
-  g++ cmake ninja-build qt6-base-dev fonts-liberation python3
+  g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation python3
   binutils-mingw-w64-i686 libfast-float-dev
 )
 # CPack's .deb: dpkg-shlibdeps finds the libraries, file finds the programs.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "providers/qt/ansi.h"
+#include "providers/qt/clipboard_keeper.h"
 #include "providers/qt/embedded_res.h"
 #include "providers/qt/qtwin.h"
 #include "win32/win32.h"
@@ -24,5 +25,7 @@ int main(int argc, char** argv) {
         if (!tail.empty()) tail += ' ';
         tail += arg.find_first_of(" \t") == std::string::npos ? arg : '"' + arg + '"';
     }
-    return WinMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
+    const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
+    qtwin::KeepClipboardAfterExit();
+    return exitCode;
 }
