@@ -73,3 +73,6 @@ ctest --test-dir build-web --output-on-failure -j "$jobs"
 
 stage "packages: install tree, .deb, Windows zip"
 bash tools/package-check.sh build build-win
+
+stage "reproducible builds: the last commit built twice and compared"
+bash tools/reproducible-check.sh
