@@ -20,14 +20,16 @@ run_packages=(
 # CPack's .deb: dpkg-shlibdeps finds the libraries, file finds the programs.
 package_packages=(dpkg-dev file)
 # The tests, the checks, the fuzzing and sanitizer builds, the Windows cross
-# build and Wine to run it, the X desktop the smoke tests use, the browser
-# build (Emscripten, GoogleTest's sources for its tests under node).
+# build and Wine to run it, the X desktop the smoke tests use, the X client
+# libraries (XTEST, DAMAGE) and session bus of the native benchmark, the
+# browser build (Emscripten, GoogleTest's sources for its tests under node).
 test_packages=(
   clang clang-format libclang-rt-14-dev shellcheck
   libgtest-dev libbenchmark-dev locales
   g++-mingw-w64-i686
   wine wine32:i386 fonts-wine
   xvfb openbox xdotool xclip x11-apps x11-utils imagemagick
+  libx11-dev libxtst-dev libxdamage-dev dbus-daemon
   python3-pefile
   appstream desktop-file-utils lintian unzip
   emscripten googletest

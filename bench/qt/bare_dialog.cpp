@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
     dialog.setFont(font);
     // In the tab order of the program's controls.
     PlaceGroup(&dialog, QStringLiteral("Group one"), 7, 7, 130, 60);
-    Place(new QLabel(QStringLiteral("First label, long enough to wrap:"), &dialog), 12, 22, 63,
-          18)
+    Place(new QLabel(QStringLiteral("First label, long enough to wrap:"), &dialog), 12, 22, 63, 18)
         ->setWordWrap(true);
     auto* attenuation = Place(new QLineEdit(QStringLiteral("0"), &dialog), 77, 22, 55, 14);
     Place(new QLabel(QStringLiteral("Second label that wraps:"), &dialog), 12, 47, 60, 16)
@@ -73,8 +72,8 @@ int main(int argc, char** argv) {
     auto* swr = Place(new QLineEdit(QStringLiteral("1"), &dialog), 77, 47, 55, 14);
     PlaceGroup(&dialog, QStringLiteral("Group two"), 7, 72, 130, 35);
     Place(new QLabel(QStringLiteral("Third label text:"), &dialog), 12, 87, 64, 15);
-    auto* result = Place(new QLineEdit(Result(attenuation->text(), swr->text()), &dialog), 77,
-                         87, 55, 14);
+    auto* result =
+        Place(new QLineEdit(Result(attenuation->text(), swr->text()), &dialog), 77, 87, 55, 14);
     result->setReadOnly(true);
     QPalette onDialogColour = result->palette();  // as the program draws read-only fields
     onDialogColour.setColor(QPalette::Base, onDialogColour.color(QPalette::Window));

@@ -10,8 +10,9 @@
 //       painted pixels, then types into the focused input field: "-", Tab,
 //       "2", Shift+Tab, End, and then "3" and BackSpace in turn, which change
 //       the result each time. Every keystroke is checked: the result field's
-//       pixels differ after the drawing that is timed, and on the first one
-//       nothing changes outside the two fields. Prints
+//       pixels differ after the drawing that is timed and stay so until the
+//       next key, each key shows the same pixels each time, and on the first
+//       one nothing changes outside the two fields. Prints
 //           window 0x...            the program's window
 //           startup_us T            start to first painted pixels
 //           rss_kb N                resident memory at the first paint
@@ -74,8 +75,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         if (arg == "--size")
             sized = std::sscanf(value, "%dx%d", &o.size.width, &o.size.height) == 2;
         else if (arg == "--result")
-            resulted = std::sscanf(value, "%d,%d,%d,%d", &o.result.x, &o.result.y,
-                                   &o.result.width, &o.result.height) == 4;
+            resulted = std::sscanf(value, "%d,%d,%d,%d", &o.result.x, &o.result.y, &o.result.width,
+                                   &o.result.height) == 4;
         else if (arg == "--input")
             inputted = std::sscanf(value, "%d,%d,%d,%d", &o.input.x, &o.input.y, &o.input.width,
                                    &o.input.height) == 4;
@@ -209,22 +210,38 @@ bool TimeKeystrokes(XSession& x, ::Window window, const Options& o, std::vector<
     Type(x, XK_End);
     x.Drain(200);
     std::mt19937 random(12345);
-    for (int i = 0; i < o.warmup + o.keys; ++i) {
+    std::vector<std::uint32_t> shown[2];  // the settled field after "3", after BackSpace
+    std::vector<std::uint32_t> drawn;     // the field just after the timed drawing
+    const int total = o.warmup + o.keys;
+    for (int i = 0; i <= total; ++i) {
         // Apart by a varying pause, so that no timer of the program keeps step.
         x.Drain(10 + static_cast<int>(random() % 15));
-        const std::vector<std::uint32_t> before = x.Pixels(window, o.result);
-        const std::vector<std::uint32_t> wholeBefore = i == 0 ? x.Pixels(window, whole) : before;
+        const std::vector<std::uint32_t> settled = x.Pixels(window, o.result);
+        if (i > 0) {
+            // The timed drawing was the whole repaint, and a key shows what it
+            // showed the last time.
+            const std::string key = "keystroke " + std::to_string(i - 1);
+            if (settled != drawn)
+                return Fail(key + ": the result field changed again after the timed drawing");
+            std::vector<std::uint32_t>& last = shown[(i - 1) % 2];
+            if (!last.empty() && last != settled)
+                return Fail(key + ": the result field differs from the last time of that key");
+            last = settled;
+        }
+        if (i == total) break;
+        const std::vector<std::uint32_t> wholeBefore = i == 0 ? x.Pixels(window, whole) : settled;
         const long long took = TimeKey(x, window, i % 2 == 0 ? XK_3 : XK_BackSpace, o.result);
         if (took < 0)
             return Fail("keystroke " + std::to_string(i) +
                         ": no drawing inside the result field within 2 s");
-        if (x.Pixels(window, o.result) == before)
+        drawn = x.Pixels(window, o.result);
+        if (drawn == settled)
             return Fail("keystroke " + std::to_string(i) +
                         ": the drawing left the result field's pixels as they were");
         if (i == 0) {
             x.Drain(150);
-            const Rect changed = ChangedOutside(wholeBefore, x.Pixels(window, whole), whole,
-                                                o.input);
+            const Rect changed =
+                ChangedOutside(wholeBefore, x.Pixels(window, whole), whole, o.input);
             if (changed.Empty() || !o.result.Contains(changed))
                 return Fail("the first keystroke changed " + Str(changed) +
                             " outside the input field, not inside the result field " +
