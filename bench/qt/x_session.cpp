@@ -124,8 +124,8 @@ std::optional<Rect> XSession::Geometry(::Window window, bool& viewable) {
 }
 
 std::vector<std::uint32_t> XSession::Pixels(::Window window, const Rect& area) {
-    XImage* image = XGetImage(m_display, window, area.x, area.y, area.width, area.height, AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(m_display, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
     if (!image) return {};
     std::vector<std::uint32_t> pixels;
     pixels.reserve(static_cast<std::size_t>(area.width) * area.height);
@@ -164,8 +164,8 @@ bool XSession::WindowManagerPresent() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool present = XGetWindowProperty(m_display, Root(), check, 0, 1, False, XA_WINDOW,
-                                            &type, &format, &count, &after, &data) == Success &&
+    const bool present = XGetWindowProperty(m_display, Root(), check, 0, 1, False, XA_WINDOW, &type,
+                                            &format, &count, &after, &data) == Success &&
                          data && count == 1;
     if (data) XFree(data);
     return present;
