@@ -8,12 +8,11 @@
 
 #include "calc/number_reader.h"
 #include "calc/swr.h"
+#include "tests/support/expected_texts.h"
 
 namespace {
 
-constexpr std::string_view kAlert =
-    "Internal Equation error, possibly due to incorrect data. Check your data and change if "
-    "necessry.";
+constexpr std::string_view kAlert = expected::kEquationAlert;
 
 [[noreturn]] void Fail(const char* what, const SwrOutcome& outcome) {
     std::fprintf(stderr, "%s: result \"%s\", alert \"%s\"\n", what, outcome.m_strResult.GetString(),

@@ -13,18 +13,19 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/equality_attenuation.h"
+#include "tests/support/expected_texts.h"
+
 namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::string_view kAlert =
-    "Internal Equation error, possibly due to incorrect data. Check your data and change if "
-    "necessry.";
+constexpr std::string_view kAlert = expected::kEquationAlert;
 
 struct Row {
     std::string_view attenuation;
     std::string_view inputSwr;
-    std::string_view result;  // "Error!" rows expect the alert as well
+    std::string_view result;  // never "Error!": no row raises the alert
 };
 
 // clang-format off
@@ -54,17 +55,6 @@ constexpr Row kRows[] = {
     {"-6", "2.2", "-5.06"},
     // Near the pole k == rho (S = 3, rho = 0.5): large results in full.
     {"-3", "3", "843.29"},
-    // One step of A either side of the equality row below: k lands 2^-53
-    // above 0.5 (quotient 1 / 2^-53 = 2^53) or 2^-54 below it
-    // (quotient -1 / 2^-54 = -2^54), with k + rho rounding to 1 both times.
-    {"-3.0102999566398112", "3", "9007199254740992.00"},
-    {"-3.0102999566398121", "3", "-18014398509481984.00"},
-    // k == rho exactly. Found once by stepping A with std::nextafter across
-    // -10 * log10(0.5) and printing each candidate with "%.17g": this is the
-    // only double there for which std::pow(10.0, A * 0.1) is exactly 0.5 with
-    // glibc 2.36's pow (its FMA and its SSE2 variant agree). Another C
-    // library's pow may not hit it; then these three rows need a new search.
-    {"-3.0102999566398116", "3", "Error!"},
     // Bounds are accepted, anything past them is not.
     {"0", "10.000000000000002", "Wrong data!"},
     {"0", "10.01", "Wrong data!"},
@@ -125,7 +115,7 @@ void ExpectAllRows() {
         const SwrOutcome outcome =
             ComputeAntennaSwr(CString(row.attenuation), CString(row.inputSwr));
         EXPECT_EQ(outcome.m_strResult.View(), row.result);
-        EXPECT_EQ(outcome.m_strAlert.View(), row.result == "Error!" ? kAlert : "");
+        EXPECT_EQ(outcome.m_strAlert.View(), "");
     }
 }
 
@@ -140,31 +130,56 @@ std::string FormatUnderCLocale(const char* format, double value) {
     return text;
 }
 
-// Steps A across the pole for S = 3, where results reach about 1.8e16, and
-// checks every digit against the C library's own "%.2f" of the quotient.
+// Steps A across the pole k == rho for a few input SWRs, where results reach
+// about 1.8e16, and checks every digit against the C library's own "%.2f" of
+// the quotient formed as documented. The sweep starts from 10 * log10(rho),
+// not from a value fixed for one C library's pow.
 void ExpectFullDigitsNearPole() {
-    double attenuation = -3.0102999566398116;
-    for (int step = 0; step < 40; ++step) attenuation = std::nextafter(attenuation, 0.0);
-    int largeResults = 0;
-    for (int step = 0; step < 80; ++step, attenuation = std::nextafter(attenuation, -13.0)) {
-        const std::string text = FormatUnderCLocale("%.17g", attenuation);  // round-trips
-        SCOPED_TRACE(text);
-        const SwrOutcome outcome = ComputeAntennaSwr(CString(text.c_str()), CString("3"));
-        const double k = std::pow(10.0, attenuation * 0.1);
-        if (k == 0.5) {
-            EXPECT_EQ(outcome.m_strResult.View(), "Error!");
-            continue;
+    struct Swr {
+        const char* text;
+        double value;
+    };
+    // rho is exactly 0.5 for 3; for 2 and 1.5 it is not, and
+    // 1 - 2 / (S + 1) would round it the other way.
+    for (const Swr swr : {Swr{"3", 3.0}, Swr{"2", 2.0}, Swr{"1.5", 1.5}}) {
+        SCOPED_TRACE(testing::Message() << "input SWR " << swr.text);
+        const double rho = (swr.value - 1.0) / (swr.value + 1.0);
+        double attenuation = 10.0 * std::log10(rho);
+        for (int step = 0; step < 40; ++step) attenuation = std::nextafter(attenuation, 0.0);
+        int largeResults = 0;
+        for (int step = 0; step < 80; ++step, attenuation = std::nextafter(attenuation, -13.0)) {
+            const std::string text = FormatUnderCLocale("%.17g", attenuation);  // round-trips
+            SCOPED_TRACE(text);
+            const SwrOutcome outcome = ComputeAntennaSwr(CString(text.c_str()), CString(swr.text));
+            const double k = std::pow(10.0, attenuation * 0.1);
+            if (k == rho) {
+                EXPECT_EQ(outcome.m_strResult.View(), "Error!");
+                continue;
+            }
+            const double antennaSwr = (k + rho) / (k - rho);
+            if (std::fabs(antennaSwr) > 1e15) ++largeResults;
+            EXPECT_EQ(outcome.m_strResult.View(), FormatUnderCLocale("%.2f", antennaSwr));
         }
-        const double antennaSwr = (k + 0.5) / (k - 0.5);
-        if (std::fabs(antennaSwr) > 1e15) ++largeResults;
-        EXPECT_EQ(outcome.m_strResult.View(), FormatUnderCLocale("%.2f", antennaSwr));
+        EXPECT_GT(largeResults, 10) << "the sweep no longer reaches the pole";
     }
-    EXPECT_GT(largeResults, 10) << "the sweep no longer reaches the pole";
+}
+
+// Input SWR 3 makes rho exactly 0.5; this platform's pow gives exactly 0.5
+// for one attenuation next to -3.0103 dB, found at run time.
+void ExpectErrorWhereKMeetsRho() {
+    const std::string attenuation = equality::AttenuationTextForSwr3();
+    ASSERT_FALSE(attenuation.empty()) << "no attenuation near -3.0103 dB gives k == 0.5 here";
+    SCOPED_TRACE(attenuation);
+    const SwrOutcome outcome = ComputeAntennaSwr(CString(attenuation.c_str()), CString("3"));
+    EXPECT_EQ(outcome.m_strResult.View(), "Error!");
+    EXPECT_EQ(outcome.m_strAlert.View(), kAlert);
 }
 
 TEST(ComputeAntennaSwr, ResultTexts) { ExpectAllRows(); }
 
 TEST(ComputeAntennaSwr, FullDigitsNearThePole) { ExpectFullDigitsNearPole(); }
+
+TEST(ComputeAntennaSwr, ErrorAndAlertWhereKMeetsRhoExactly) { ExpectErrorWhereKMeetsRho(); }
 
 // The same cases with the process running under a decimal-comma locale.
 class UnderGermanLocale : public testing::Test {
@@ -194,5 +209,7 @@ class UnderGermanLocale : public testing::Test {
 TEST_F(UnderGermanLocale, ResultTexts) { ExpectAllRows(); }
 
 TEST_F(UnderGermanLocale, FullDigitsNearThePole) { ExpectFullDigitsNearPole(); }
+
+TEST_F(UnderGermanLocale, ErrorAndAlertWhereKMeetsRhoExactly) { ExpectErrorWhereKMeetsRho(); }
 
 }  // namespace

@@ -9,15 +9,12 @@
 #include "calc/calculator_form.h"
 #include "recording_window.h"
 #include "res/resource.h"
+#include "tests/support/equality_attenuation.h"
+#include "tests/support/expected_texts.h"
 
 namespace {
 
-// Found by stepping a few ulps around -10*log10(0.5) with nextafter: for this
-// text glibc's pow(10, A * 0.1) is exactly 0.5, which equals rho for SWR 3.
-constexpr const char* kPoleAttenuation = "-3.0102999566398116";
-constexpr const char* kAlert =
-    "Internal Equation error, possibly due to incorrect data. Check your data and change if "
-    "necessry.";
+constexpr const char* kAlert = expected::kEquationAlert;
 
 class FormDialog : public RecordingWindow, private FormWindow {
   public:
@@ -124,17 +121,20 @@ TEST_F(FormCycleTest, SameResultLeavesEveryControlUntouched) {
 }
 
 TEST_F(FormCycleTest, AlertComesBeforeTheResultIsStored) {
+    // With input SWR 3 rho is 0.5, and this attenuation makes k exactly 0.5.
+    const std::string pole = equality::AttenuationTextForSwr3();
+    ASSERT_FALSE(pole.empty());
     dialog.UserTypes(IDC_INPUT_SWR, "3");
     ASSERT_EQ(dialog.Text(IDC_RESULT), "3.00");
     dialog.m_log.clear();
 
-    dialog.UserTypes(IDC_ATTENUATION, kPoleAttenuation);
+    dialog.UserTypes(IDC_ATTENUATION, pole.c_str());
     EXPECT_EQ(dialog.m_log, (std::vector<std::string>{"capture", std::string("alert ") + kAlert,
                                                       "publish", "set 1002"}));
     // While the alert was up, both the field and the form still had the old result.
     EXPECT_EQ(dialog.m_alertSaw, (std::vector<std::string>{"3.00", "3.00"}));
     EXPECT_EQ(dialog.Text(IDC_RESULT), "Error!");
-    EXPECT_EQ(dialog.Text(IDC_ATTENUATION), kPoleAttenuation);
+    EXPECT_EQ(dialog.Text(IDC_ATTENUATION), pole.c_str());
 }
 
 }  // namespace

@@ -24,16 +24,14 @@
 #include "res/resource.h"
 #include "tests/qt/program.h"
 #include "tests/qt/script.h"
+#include "tests/support/equality_attenuation.h"
+#include "tests/support/expected_texts.h"
 #include "win32/win32.h"
 
 namespace {
 
 using qtwin::testing::ActiveDialog;
 using qtwin::testing::WidgetOf;
-
-// The attenuation for which 10^(A * 0.1) is exactly 0.5 with glibc's pow:
-// with input SWR 3, rho is 0.5 too. The neighbouring doubles miss it.
-constexpr char kExactHalf[] = "-3.0102999566398116";
 
 // Pixels of a widget drawn in the colour of a shown selection, in an active
 // window or an inactive one.
@@ -175,7 +173,11 @@ TEST_F(Program, CaretStaysWhereTheUserLeftIt) {
 }
 
 TEST_F(Program, ExactEqualityShowsTheAlertFirstAndThenError) {
-    const std::string allButLast(kExactHalf, sizeof kExactHalf - 2);
+    // 10^(A * 0.1) is exactly 0.5 for this attenuation with this platform's
+    // pow; with input SWR 3, rho is 0.5 too.
+    const std::string exactHalf = equality::AttenuationTextForSwr3();
+    ASSERT_FALSE(exactHalf.empty());
+    const std::string allButLast = exactHalf.substr(0, exactHalf.size() - 1);
     std::string shownBefore;
     script
         .When(
@@ -187,16 +189,13 @@ TEST_F(Program, ExactEqualityShowsTheAlertFirstAndThenError) {
                 Type(allButLast.c_str());
                 shownBefore = Text(IDC_RESULT);
                 EXPECT_NE(shownBefore, "Error!");
-                Type(kExactHalf + allButLast.size());  // the last digit: the alert opens
+                Type(exactHalf.c_str() + allButLast.size());  // the last digit: the alert opens
             })
         .When(
             "the alert", [&] { return qtwin::testing::OpenMessageBox() != nullptr; },
             [&] {
                 auto* box = static_cast<QMessageBox*>(qtwin::testing::OpenMessageBox());
-                EXPECT_EQ(
-                    box->text().toStdString(),
-                    "Internal Equation error, possibly due to incorrect data. Check your data and "
-                    "change if necessry.");
+                EXPECT_EQ(box->text().toStdString(), expected::kEquationAlert);
                 EXPECT_EQ(box->windowTitle(), QStringLiteral("Tobrel"));
                 ASSERT_EQ(box->buttons().size(), 1);
                 EXPECT_EQ(box->buttons()[0]->text(), QStringLiteral("OK"));
@@ -204,14 +203,14 @@ TEST_F(Program, ExactEqualityShowsTheAlertFirstAndThenError) {
                 EXPECT_EQ(box->icon(), QMessageBox::Warning);
                 EXPECT_FALSE(WidgetOf(main)->isEnabled()) << "modal over the main window";
                 EXPECT_EQ(Text(IDC_RESULT), shownBefore) << "the result waits for the alert";
-                EXPECT_EQ(Text(IDC_ATTENUATION), kExactHalf);
+                EXPECT_EQ(Text(IDC_ATTENUATION), exactHalf);
                 QTest::keyClick(box, Qt::Key_Return);
             })
         .When(
             "the alert dismissed", [&] { return MainUp(); },
             [&] {
                 EXPECT_EQ(Text(IDC_RESULT), "Error!");
-                EXPECT_EQ(Text(IDC_ATTENUATION), kExactHalf);
+                EXPECT_EQ(Text(IDC_ATTENUATION), exactHalf);
                 EXPECT_EQ(FocusId(), IDC_ATTENUATION);
                 Key(Qt::Key_Escape);
             });

@@ -18,14 +18,13 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/support/expected_texts.h"
 #include "tests/win/session.h"
 #include "tests/win/window_probe.h"
 
 namespace {
 
-constexpr char kAlert[] =
-    "Internal Equation error, possibly due to incorrect data. Check your data and change if "
-    "necessry.";
+constexpr const char* kAlert = expected::kEquationAlert;
 constexpr char kAboutTitle[] = "About Tobrel";
 
 struct Arguments {

@@ -1,0 +1,35 @@
+#include "tests/support/equality_attenuation.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace equality {
+
+std::optional<double> FindAttenuation(double rho) {
+    // Read through a volatile so that the compiler cannot fold pow with its
+    // own correctly rounded arithmetic: the answer must come from the library.
+    volatile double target = rho;
+    const double centre = 10.0 * std::log10(target);
+    double below = centre, above = centre;
+    for (int step = 0; step < 4096; ++step) {
+        for (double a : {above, below}) {
+            if (std::pow(10.0, a * 0.1) == target) return a;
+        }
+        below = std::nextafter(below, -20.0);
+        above = std::nextafter(above, 20.0);
+    }
+    return std::nullopt;
+}
+
+std::string ExactText(double value) {
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+std::string AttenuationTextForSwr3() {
+    const std::optional<double> attenuation = FindAttenuation(0.5);
+    return attenuation ? ExactText(*attenuation) : std::string();
+}
+
+}  // namespace equality
