@@ -12,18 +12,26 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 struct ScanRow {
     std::string_view text;
     std::size_t taken;
 };
 
 TEST(ScanNumber, TakesOnlyTheNumber) {
+    // clang-format off
     constexpr ScanRow kRows[] = {
         {"", 0},    {"   ", 0},   {"-", 0},   {".", 0},      {"+.e1", 0},
         {"abc", 0}, {"inf", 0},   {"5", 1},   {"  -3dB", 4}, {"5.", 2},
         {".5", 2},  {"1e", 1},    {"1e+", 1}, {"1e+5x", 4},  {"1E-07", 5},
         {"2,5", 1}, {"2.5.3", 3}, {"0x5", 1}, {"1e1e1", 3},  {"\v\f+7", 4},
+        // An exponent needs its digits; one sign, and nothing between it and the digits.
+        {"1ex", 1}, {"1e-x", 1},  {"--5", 0}, {"+-5", 0},    {"- 5", 0},
+        // Only the six blanks of the "C" locale lead a number.
+        {"\x1c" "5", 0}, {"\xa0" "5", 0}, {"\0" "5"sv, 0},
     };
+    // clang-format on
     for (const ScanRow& row : kRows) {
         EXPECT_EQ(ScanNumber(row.text), row.taken) << '"' << row.text << '"';
     }
@@ -61,6 +69,9 @@ TEST(ReadNumber, EdgesOfDouble) {
         {"1e-99999999999999999999999", 0.0},
         {"100000000000000000000000000000000000000e-400", 0.0},
         {"0e99999999999999999999999", 0.0},
+        // 2^64 + 1: an exponent that wrapped around would read as 1.
+        {"1e18446744073709551617", kInf},
+        {"1e-18446744073709551617", 0.0},
     };
     for (const ValueRow& row : kRows) {
         EXPECT_EQ(ReadNumber(row.text), row.value) << row.text;
@@ -73,6 +84,10 @@ TEST(ReadNumber, EitherSideOfTheQuickPath) {
     const char* const kTexts[] = {
         "123456789012345",
         "1234567890123456",
+        // 16 and 17 significant digits whose integer is not a double: rounding
+        // it first and then dividing by the power of ten is one ulp off.
+        "9.193883021837429",
+        "1.8915260960214441",
         "0.000123456789012345",
         "1.23456789012345e22",
         "1.23456789012345e23",

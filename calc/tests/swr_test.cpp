@@ -89,6 +89,7 @@ constexpr Row kRows[] = {
     {"0", "2e", "2.00"},
     {"0", "2e+", "2.00"},
     {"-1e", "3", "4.40"},
+    {"0", "1ex", "1.00"},
     {"-1e-1", "2", "2.04"},
     // Hexadecimal, infinity and not-a-number words read as 0.
     {"0", "0x5", "Wrong data!"},

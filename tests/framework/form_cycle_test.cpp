@@ -25,6 +25,7 @@ class FormDialog : public RecordingWindow, private FormWindow {
     const CalculatorForm& Form() const { return m_form; }
     int m_cycles = 0;
     std::vector<std::string> m_alertSaw;  // result field and form result while the alert was up
+    std::vector<int> m_captureReads;      // the controls the last capture read, in order
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override { m_form.DoDataExchange(pDX); }
@@ -37,7 +38,9 @@ class FormDialog : public RecordingWindow, private FormWindow {
   private:
     void CaptureFields() override {
         m_log.push_back("capture");
+        m_reads.clear();
         UpdateData(TRUE);
+        m_captureReads = m_reads;
     }
     void PublishFields() override {
         m_log.push_back("publish");
@@ -83,6 +86,8 @@ TEST(FormStartUp, ComputesBeforeAnyWindowAndOpensWithoutACycle) {
 TEST_F(FormCycleTest, OneEditCapturesCalculatesAndPublishesOnlyTheResult) {
     dialog.UserTypes(IDC_INPUT_SWR, "2");
     EXPECT_EQ(dialog.m_log, (std::vector<std::string>{"capture", "publish", "set 1002"}));
+    EXPECT_EQ(dialog.m_captureReads,
+              (std::vector<int>{IDC_RESULT, IDC_ATTENUATION, IDC_INPUT_SWR}));
     EXPECT_EQ(dialog.m_cycles, 1);
     EXPECT_EQ(dialog.Text(IDC_RESULT), "2.00");
     EXPECT_EQ(dialog.Text(IDC_INPUT_SWR), "2");

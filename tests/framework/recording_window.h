@@ -20,10 +20,12 @@ class RecordingWindow : public CCmdTarget {
 
     CString Text(int id) const { return m_controls.at(id); }
 
-    std::vector<std::string> m_log;  // "set 1002", "capture", ...
+    std::vector<std::string> m_log;    // "set 1002", "capture", ...
+    mutable std::vector<int> m_reads;  // every control whose text was read, in order
 
   protected:
     CString GetControlText(int id) const override {
+        m_reads.push_back(id);
         auto it = m_controls.find(id);
         return it == m_controls.end() ? CString() : it->second;
     }

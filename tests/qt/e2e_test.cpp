@@ -426,7 +426,9 @@ TEST_F(Program, MinimizedWindowPaintsItsIconCentred) {
                 qtwin::testing::SetClientSize(main, c.width, c.height);
                 QImage shot(c.width, c.height, QImage::Format_ARGB32);
                 shot.fill(Qt::magenta);
-                window->render(&shot);
+                // Without the window's own background: the ground under the
+                // icon must come from the program's WM_ICONERASEBKGND.
+                window->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
                 int wrong = 0;
                 for (int y = 0; y < c.height; ++y)
                     for (int x = 0; x < c.width; ++x) {
