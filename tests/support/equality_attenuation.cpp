@@ -3,17 +3,20 @@
 #include <charconv>
 #include <cmath>
 
+#include "calc/runtime_pow.h"
+
 namespace equality {
 
 std::optional<double> FindAttenuation(double rho) {
-    // Read through a volatile so that the compiler cannot fold pow with its
-    // own correctly rounded arithmetic: the answer must come from the library.
+    // The runtime's pow, as the program calls it (on Windows msvcrt.dll's,
+    // not the toolchain's). The volatile keeps the compiler from folding
+    // anything with its own correctly rounded arithmetic.
     volatile double target = rho;
     const double centre = 10.0 * std::log10(target);
     double below = centre, above = centre;
     for (int step = 0; step < 4096; ++step) {
         for (double a : {above, below}) {
-            if (std::pow(10.0, a * 0.1) == target) return a;
+            if (RuntimePow(10.0, a * 0.1) == target) return a;
         }
         below = std::nextafter(below, -20.0);
         above = std::nextafter(above, 20.0);

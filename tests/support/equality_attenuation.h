@@ -2,9 +2,9 @@
 //
 // Whether and where that happens depends on the C library's pow to the last
 // bit, so the tests never fix a value: they step through the doubles next to
-// 10 * log10(rho) and ask this platform's pow, the one the program calls. The
-// search uses pow alone, not the program's arithmetic, so a fault there
-// cannot move the answer along with it.
+// 10 * log10(rho) and ask the runtime's pow, the one the program calls. The
+// search uses pow alone, not the rest of the program's arithmetic, so a fault
+// there cannot move the answer along with it.
 #pragma once
 
 #include <optional>
@@ -12,8 +12,9 @@
 
 namespace equality {
 
-// The attenuation A nearest to 10 * log10(rho) for which std::pow(10.0, A * 0.1)
-// is exactly rho, or nothing if none of the few thousand doubles either side hits.
+// The attenuation A nearest to 10 * log10(rho) for which 10^(A * 0.1) is
+// exactly rho with the runtime's pow, or nothing if none of the few thousand
+// doubles either side hits.
 std::optional<double> FindAttenuation(double rho);
 
 // A decimal text that reads back as exactly `value`: the shortest one, with
