@@ -129,7 +129,12 @@ std::optional<FirstPaint> AwaitFirstPaint(XSession& x, pid_t pid, long long dead
     std::map<::Window, bool> ofTheProgram;
     XEvent event;
     long long readNs = 0;
-    while (x.Next(event, readNs, deadlineNs)) {
+    for (;;) {
+        // In short steps, so that a program that ends without a window ends the wait.
+        if (!x.Next(event, readNs, std::min(deadlineNs, MonotonicNs() + 100 * kMs))) {
+            if (MonotonicNs() >= deadlineNs || waitpid(pid, nullptr, WNOHANG) == pid) break;
+            continue;
+        }
         if (event.type == CreateNotify && event.xcreatewindow.parent == x.Root()) {
             x.TrackDamage(event.xcreatewindow.window);
             continue;
@@ -266,7 +271,10 @@ bool Measure(XSession& x, const Options& o, pid_t& child) {
         return Fail(std::string("cannot start ") + o.command[0] + ": " + std::strerror(spawned));
     }
     const std::optional<FirstPaint> paint = AwaitFirstPaint(x, child, start + 20000 * kMs);
-    if (!paint) return Fail("no painted window within 20 s");
+    if (!paint) {
+        if (kill(child, 0) != 0) child = 0;  // reaped already
+        return Fail("no painted window within 20 s, or the program ended first");
+    }
     const long rss = ResidentKb(child);
     bool viewable = false;
     const std::optional<Rect> geometry = x.Geometry(paint->window, viewable);
