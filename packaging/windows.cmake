@@ -1,15 +1,45 @@
-# The Windows zip: Tobrel.EXE and README.txt in a folder named after the
-# release. The read-me gets Windows line ends so Notepad shows it right.
+# The Windows packages, both of Tobrel.EXE and README.txt:
+# - the portable zip, the two files in a folder named after the release;
+# - the installer Tobrel-<version>-setup.exe (NSIS, Debian's makensis):
+#   installs into Program Files\Tobrel, puts a shortcut in the Start menu
+#   and registers its uninstaller under Add/Remove Programs. /S installs
+#   and uninstalls silently.
+# Texts get Windows line ends so Notepad shows them right.
 set(_readme ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
 configure_file(windows/README.txt ${_readme} @ONLY NEWLINE_STYLE CRLF)
+set(_licence ${CMAKE_CURRENT_BINARY_DIR}/LICENCE.txt)
+configure_file(linux/copyright ${_licence} NEWLINE_STYLE CRLF)
 
 if(TARGET tobrel)
   install(TARGETS tobrel RUNTIME DESTINATION .)
 endif()
 install(FILES ${_readme} DESTINATION .)
 
-set(CPACK_GENERATOR ZIP)
+set(CPACK_GENERATOR ZIP NSIS)
+# The zip's name and folder; the installer's name is set per generator in
+# cpack_options.cmake.in.
 set(CPACK_PACKAGE_FILE_NAME Tobrel-${PROJECT_VERSION}-win32)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # The linked-in C++ runtime carries symbols a user has no use for.
 set(CPACK_STRIP_FILES ON)
+
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Tobrel)  # Program Files\Tobrel, Start menu\Tobrel
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tobrel)
+set(CPACK_NSIS_PACKAGE_NAME Tobrel)
+set(CPACK_NSIS_DISPLAY_NAME Tobrel)
+set(CPACK_RESOURCE_FILE_LICENSE ${_licence})
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/res/images/tobrel.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/res/images/tobrel.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME Tobrel.EXE)
+set(CPACK_NSIS_URL_INFO_ABOUT ${TOBREL_HOMEPAGE})
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The shortcut names the file as it is spelt; CPack's own would point into bin\.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Tobrel.lnk' '$INSTDIR\\\\Tobrel.EXE'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Tobrel.lnk'")
+# The uninstaller removes the program's own key, not the vendor's key above
+# it; take that too once it is empty.
+set(CPACK_NSIS_DEFINES "
+Function un.onUninstSuccess
+  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'
+FunctionEnd")

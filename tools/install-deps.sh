@@ -30,7 +30,7 @@ test_packages=(
   wine wine32:i386 fonts-wine
   xvfb openbox xdotool xclip x11-apps x11-utils imagemagick
   libx11-dev libxtst-dev libxdamage-dev dbus-daemon
-  python3-pefile
+  python3-pefile nsis
   appstream desktop-file-utils lintian unzip
   emscripten googletest
 )

@@ -1,6 +1,7 @@
 // End-to-end test of Tobrel.EXE under Windows or Wine, driven as a user would.
 //
 //   driver.exe TOBREL_EXE PROBE_DLL HOMEPAGE EQUALITY_ATTENUATION
+//   driver.exe --start TOBREL_EXE      (only: it starts, shows its window, ends)
 //
 // PROBE_DLL is window_probe.dll, which reads the icons and the system menu
 // from inside the program. HOMEPAGE is the address the build put in the About
@@ -486,9 +487,24 @@ void CheckTwoCopies(const Arguments& args) {
 
 }  // namespace
 
+// A copy installed elsewhere (by the installer): it starts with its window, and Exit ends it.
+int CheckStartOnly(const std::string& exe) {
+    TobrelProcess app;
+    if (checks.Expect(app.Start(exe), exe + " starts and shows \"Tobrel\"")) {
+        const Fields now = FieldsOf(app);
+        checks.Expect(now == Fields{"1.00", "0", "1"}, "  with its start-up texts", Describe(now));
+        ::PostMessageA(app.Item(IDCANCEL), BM_CLICK, 0, 0);
+        checks.Expect(app.WaitForExit(5000), "  and Exit ends it");
+    }
+    return checks.Finish();
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--start") return CheckStartOnly(argv[2]);
     if (argc != 5) {
-        std::fprintf(stderr, "usage: driver TOBREL_EXE PROBE_DLL HOMEPAGE EQUALITY_ATTENUATION\n");
+        std::fprintf(stderr,
+                     "usage: driver TOBREL_EXE PROBE_DLL HOMEPAGE EQUALITY_ATTENUATION\n"
+                     "       driver --start TOBREL_EXE\n");
         return 2;
     }
     const Arguments args{argv[1], argv[2], argv[3], argv[4]};

@@ -5,7 +5,7 @@
 #   tests/win/run.sh [BUILD_DIR]      (default: build-win, the cross build)
 #
 # Needs (Debian 12, i386 architecture added): wine wine32:i386 fonts-wine xvfb
-# python3-pefile, and the mingw cross build of the program and of tests/win.
+# python3-pefile nsis, and the mingw cross build of the program and of tests/win.
 # Ends with "N passed, M failed"; exits 1 if anything failed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -95,6 +95,21 @@ run driver 120 "$bin/driver.exe" "$(winpath "$exe")" "$(winpath "$bin/window_pro
 cat "$tmp/driver.out"
 count <"$tmp/driver.out"
 echo "driver ran in $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
+echo "== installer"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+setup=$tmp/packages/Tobrel-$version-setup.exe
+make_installer() {
+  if ! cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$tmp/packages" >"$tmp/cpack.out" 2>&1 ||
+    [ ! -f "$setup" ]; then
+    cat "$tmp/cpack.out"
+    return 1
+  fi
+}
+one "cpack -G NSIS makes $(basename "$setup")" make_installer
+out=$(bash "$here/installer.sh" "$setup" "$exe" "$bin/driver.exe" "$version" 2>&1)
+echo "$out"
+count <<<"$out"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
