@@ -81,10 +81,10 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
 BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
     Window* w = Window::FromHandle(window);
     if (w == nullptr || rect == nullptr) return FALSE;
-    // Screen coordinates, the frame included once the window manager has framed it.
+    // Screen coordinates, a window's with its frame.
     QWidget* widget = w->Widget();
-    const QRect r = widget->isWindow() ? widget->frameGeometry()
-                                       : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QRect r = w->AsDialog() ? w->AsDialog()->FrameGeometry()
+                                  : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
     *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     return TRUE;
 }
@@ -101,10 +101,10 @@ BOOL WINAPI SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT f
     Window* w = Window::FromHandle(window);
     if (w == nullptr) return FALSE;
     QWidget* widget = w->Widget();
+    Dialog* dialog = w->AsDialog();
     if (!(flags & SWP_NOSIZE)) {
         // The size given is the window's outer size; the client is what is left.
-        const QSize frame =
-            widget->isWindow() ? widget->frameGeometry().size() - widget->size() : QSize();
+        const QSize frame = dialog ? dialog->FrameGeometry().size() - widget->size() : QSize();
         const QSize client(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
         if (widget->minimumSize() == widget->maximumSize())
             widget->setFixedSize(client);
@@ -112,7 +112,12 @@ BOOL WINAPI SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT f
             widget->resize(client);
     }
     // A window's position is its frame's; a child's counts from its parent's client area.
-    if (!(flags & kNoMove)) widget->move(x, y);
+    if (!(flags & kNoMove)) {
+        if (dialog)
+            dialog->MoveFrameTo(QPoint(x, y));
+        else
+            widget->move(x, y);
+    }
     return TRUE;
 }
 

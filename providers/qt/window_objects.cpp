@@ -18,6 +18,7 @@
 #include "providers/qt/accessibility.h"
 #include "providers/qt/ansi.h"
 #include "providers/qt/disabled_owner.h"
+#include "providers/qt/frame_extents.h"
 #include "providers/qt/images.h"
 #include "providers/qt/module.h"
 #include "providers/qt/paint_context.h"
@@ -437,6 +438,8 @@ Dialog::Dialog(const DialogTemplate& tpl, Dialog* owner, DLGPROC proc, const Res
     m_widget->winId();  // the platform window, so that it can have a transient parent
     if (owner && m_widget->windowHandle() && owner->Widget()->windowHandle())
         m_widget->windowHandle()->setTransientParent(owner->Widget()->windowHandle());
+    // Known now, so that the window can be placed frame and all before it is shown.
+    m_frame = RequestFrameExtents(m_widget->windowHandle());
 }
 
 Dialog::~Dialog() {
@@ -555,6 +558,28 @@ void Dialog::Paint(QPaintEvent* event) {
     Send(WM_PAINT, 0, 0);
     EndPaintOf(this);  // a procedure that began painting and did not end it
     m_paintEvent = nullptr;
+}
+
+QMargins Dialog::FrameMargins() const {
+    // Qt knows the frame of a shown window, and on some platforms of any
+    // window; until then, what the window manager said.
+    const QRect frame = m_widget->frameGeometry(), client = m_widget->geometry();
+    if (frame == client && !m_widget->isVisible()) return m_frame;
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+QRect Dialog::FrameGeometry() const { return m_widget->geometry().marginsAdded(FrameMargins()); }
+
+void Dialog::MoveFrameTo(const QPoint& topLeft) {
+    // A shown window moves by its frame; one not yet shown is placed by its client.
+    if (m_widget->isVisible()) {
+        m_widget->move(topLeft);
+        return;
+    }
+    const QMargins frame = FrameMargins();
+    m_widget->setGeometry(
+        QRect(topLeft + QPoint(frame.left(), frame.top()), m_widget->geometry().size()));
 }
 
 bool Dialog::IsIconic() const { return m_iconicForTesting || m_widget->isMinimized(); }

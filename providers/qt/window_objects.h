@@ -9,6 +9,7 @@
 // text and pictures.
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -25,6 +26,7 @@ class QPainter;
 class QPaintEvent;
 class QPlainTextEdit;
 class QPoint;
+class QRect;
 class QWidget;
 
 namespace qtwin {
@@ -149,6 +151,14 @@ class Dialog final : public Window {
     bool InPaint() const { return m_paintEvent != nullptr; }
     QPaintEvent* CurrentPaintEvent() const { return m_paintEvent; }
 
+    // The framed window's place on the screen, as GetWindowRect gives it;
+    // before the window is first shown, with the frame the window manager
+    // said it will add.
+    QRect FrameGeometry() const;
+    QMargins FrameMargins() const;
+    // Places the frame's top left corner; the client goes inside it.
+    void MoveFrameTo(const QPoint& topLeft);
+
     bool IsIconic() const;
     void SetIconicForTesting(bool iconic);
     HICON SetIcon(WPARAM which, HICON icon);
@@ -172,6 +182,7 @@ class Dialog final : public Window {
     std::unique_ptr<DialogWidget> m_widget;
     std::vector<std::unique_ptr<Control>> m_controls;
     std::unique_ptr<Menu> m_menu;
+    QMargins m_frame;  // what the window manager adds around the client
     HICON m_icons[2] = {nullptr, nullptr};
     QPaintEvent* m_paintEvent = nullptr;
     bool m_iconicForTesting = false;

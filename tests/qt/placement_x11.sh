@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Where the windows appear under a window manager (Xvfb and openbox, with a
+# panel along the top that the work area leaves out): the framed main window
+# centred in the work area, the framed About box and alert centred over it,
+# and a box over a main window moved half off the screen kept inside the
+# work area. Centres match within a pixel.
+#
+#   placement_x11.sh <path to Tobrel>
+#
+# Ends with "N passed, M failed".
+set -u
+program=$1
+passed=0
+failed=0
+check() {  # check <what> <expected> <actual>
+    if [ "$2" = "$3" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $1: expected '$2', got '$3'"
+    fi
+}
+
+# Prints what `command...` prints once it prints `expected`, or what it
+# printed last after 5 s: the desktop answers at its own pace.
+wait_for() {  # wait_for <expected> <command...>
+    local expected=$1 got=
+    shift
+    for _ in $(seq 50); do
+        got=$("$@" 2>/dev/null)
+        [ "$got" = "$expected" ] && break
+        sleep 0.1
+    done
+    printf '%s' "$got"
+}
+
+# "x y width height" of the window with its frame, once the window manager
+# has framed it.
+framed() {  # framed <window>
+    local extents x y w h
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    [ -n "$extents" ] || return 1
+    IFS=, read -r left right top bottom <<<"$extents"
+    eval "$(xwininfo -id "$1" | sed -n \
+        -e 's/.*Absolute upper-left X: *\(-\?[0-9]*\)/x=\1/p' \
+        -e 's/.*Absolute upper-left Y: *\(-\?[0-9]*\)/y=\1/p' \
+        -e 's/.*Width: *\([0-9]*\)/w=\1/p' -e 's/.*Height: *\([0-9]*\)/h=\1/p')"
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# The same for the place the program asked for (the window manager may move
+# a window it finds off the screen): the client's place from the size hints.
+asked() {  # asked <window>
+    local x y w h extents left right top bottom
+    read -r _ _ w h <<<"$(framed "$1")" || return 1
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"$extents"
+    read -r x y <<<"$(xprop -id "$1" WM_NORMAL_HINTS |
+        sed -n 's/.*user specified location: *\(-\?[0-9]*\), *\(-\?[0-9]*\)/\1 \2/p')"
+    echo "$((x - left)) $((y - top)) $w $h"
+}
+
+# "centred" when the centre of rectangle `inner` is within a pixel of that
+# of `outer` (both "x y width height"), else both centres.
+centred() {  # centred <inner> <outer>
+    local ix iy iw ih ox oy ow oh dx dy
+    read -r ix iy iw ih <<<"$1"
+    read -r ox oy ow oh <<<"$2"
+    # Twice the centres, to stay in whole numbers.
+    dx=$((2 * ix + iw - 2 * ox - ow))
+    dy=$((2 * iy + ih - 2 * oy - oh))
+    if [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]; then
+        echo centred
+    else
+        echo "centre ($((2 * ix + iw))/2, $((2 * iy + ih))/2)" \
+            "against ($((2 * ox + ow))/2, $((2 * oy + oh))/2)"
+    fi
+}
+
+inside() {  # inside <inner> <outer>: "inside" or both rectangles
+    local ix iy iw ih ox oy ow oh
+    read -r ix iy iw ih <<<"$1"
+    read -r ox oy ow oh <<<"$2"
+    if [ "$ix" -ge "$ox" ] && [ "$iy" -ge "$oy" ] &&
+        [ $((ix + iw)) -le $((ox + ow)) ] && [ $((iy + ih)) -le $((oy + oh)) ]; then
+        echo inside
+    else
+        echo "$1 in $2"
+    fi
+}
+
+# The one window named `name` that is not `other`, once it is shown.
+window_named() {  # window_named <name> [other]
+    for _ in $(seq 50); do
+        for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            [ "$w" != "${2:-}" ] && framed "$w" >/dev/null && { echo "$w"; return; }
+        done
+        sleep 0.1
+    done
+}
+
+tmp=$(mktemp -d)
+xvfb=
+wm=
+panel=
+app=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$panel" ] && kill "$panel" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+DISPLAY=:$(cat "$tmp/display")
+export DISPLAY
+# Openbox runs the startup command once it manages windows.
+openbox --startup "touch $tmp/wm-ready" >/dev/null 2>&1 &
+wm=$!
+wait_for yes sh -c "[ -e $tmp/wm-ready ] && echo yes" >/dev/null
+
+# A panel 40 pixels high along the top: the work area starts below it.
+xlogo -name panel -geometry 1024x40+0+0 >/dev/null 2>&1 &
+panel=$!
+panel_window=$(timeout 5 xdotool search --sync --onlyvisible --classname '^panel$' 2>/dev/null | head -n 1)
+xprop -id "${panel_window:-0}" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, 40, 0" 2>/dev/null
+work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= *//p' | cut -d, -f1-4 | tr -d ','; }
+work=$(wait_for "0 40 1024 728" work_area)
+check "the panel leaves the work area below it" "0 40 1024 728" "$work"
+
+unset QT_QPA_PLATFORM
+"$program" >/dev/null 2>&1 &
+app=$!
+main=$(window_named Tobrel)
+check "the window appears" yes "$([ -n "$main" ] && echo yes || echo no)"
+if [ -n "$main" ]; then
+    main_frame=$(framed "$main")
+    check "the main window is centred in the work area" centred "$(centred "$main_frame" "$work")"
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    wait_for "$main" xdotool getactivewindow >/dev/null
+
+    xdotool key --delay 30 Tab Tab Tab space
+    about=$(window_named "About Tobrel")
+    check "the About box is centred over the main window" centred \
+        "$(centred "$(framed "${about:-0}")" "$main_frame")"
+    xdotool key Escape
+    wait_for "" xdotool search --onlyvisible --name '^About Tobrel$' >/dev/null
+
+    # SWR 3 and the one attenuation that makes the equation fail: the alert.
+    xdotool key --delay 30 alt+s
+    xdotool type --delay 20 3
+    xdotool key --delay 30 alt+a
+    xdotool type --delay 20 -- -3.0102999566398116
+    alert=$(window_named Tobrel "$main")
+    check "the alert is centred over the main window" centred \
+        "$(centred "$(framed "${alert:-0}")" "$main_frame")"
+    xdotool key Return
+    wait_for "" sh -c "xdotool search --onlyvisible --name '^Tobrel\$' | grep -v -x $main" >/dev/null
+
+    # The main window half off the screen, up and to the left: the boxes
+    # over it stay inside the work area.
+    xdotool windowmove --sync "$main" -150 -100 2>/dev/null
+    export -f framed
+    wait_for "-151 -120" bash -c "framed $main | cut -d' ' -f1-2" >/dev/null
+    check "the main window is half off the screen" "-151 -120" "$(framed "$main" | cut -d' ' -f1-2)"
+    xdotool key --delay 30 BackSpace
+    xdotool type --delay 20 6
+    alert=$(window_named Tobrel "$main")
+    check "the alert stays inside the work area" inside "$(inside "$(asked "${alert:-0}")" "$work")"
+    xdotool key Return
+    wait_for "" sh -c "xdotool search --onlyvisible --name '^Tobrel\$' | grep -v -x $main" >/dev/null
+    xdotool key --delay 30 Tab Tab Tab space
+    about=$(window_named "About Tobrel")
+    check "the About box stays inside the work area" inside "$(inside "$(asked "${about:-0}")" "$work")"
+    xdotool key Escape
+    wait_for "" xdotool search --onlyvisible --name '^About Tobrel$' >/dev/null
+    xdotool key Escape
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
