@@ -167,6 +167,15 @@ def report(wm, session_bus, names, results):
         print(f"{name:10s} {statistics.median(s):8.2f} {percentile(s, 99):8.2f} {len(s):6d}   "
               f"{statistics.median(k):8.3f} {percentile(k, 99):8.3f} {len(k):6d}   "
               f"{int(statistics.median(r['rss'])):7d}")
+    if results["bare"]["startup"]:
+        bare = results["bare"]
+        for name in names[:-1]:
+            r = results[name]
+            if r["startup"]:
+                print(f"  {name} / bare, medians: start-up "
+                      f"{statistics.median(r['startup']) / statistics.median(bare['startup']):.2f}, "
+                      f"key to pixels "
+                      f"{statistics.median(r['keys']) / statistics.median(bare['keys']):.2f}")
     for name in names:
         print(f"  {name}: Qt plugins mapped: {' '.join(sorted(results[name]['plugins'])) or '?'};"
               f" keyboard focus set by the probe in {results[name]['focus_set']} runs")
@@ -198,6 +207,8 @@ def measure(args, probe, programs, layout, wm):
     finally:
         desktop.close()
     report(wm, not args.no_session_bus, names, results)
+    print("  load average (1 min) at the end: %.1f on %d processors" % (os.getloadavg()[0],
+                                                                      os.cpu_count()))
     return failures
 
 
