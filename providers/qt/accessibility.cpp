@@ -4,9 +4,9 @@
 #include <QAccessibleWidget>
 #include <QRect>
 
+#include "providers/emulation/dialog_manager.h"
+#include "providers/qt/dialog.h"
 #include "providers/qt/widgets.h"
-#include "providers/qt/win32_styles.h"
-#include "providers/qt/window_objects.h"
 
 namespace qtwin {
 
@@ -54,7 +54,7 @@ QString LabelAbove(const Dialog& dialog, const Control& edit) {
     QString name;
     int nearest = field.height() + 1;
     for (const auto& control : dialog.Controls()) {
-        if (control->Kind() != ControlKind::StaticText) continue;
+        if (control->Kind() != emulation::ItemKind::StaticText) continue;
         const QRect label = control->Widget()->geometry();
         const int gap = field.top() - (label.top() + label.height());
         const bool besideEachOther = label.left() < field.right() && field.left() < label.right();
@@ -68,21 +68,13 @@ QString LabelAbove(const Dialog& dialog, const Control& edit) {
 }  // namespace
 
 void NameEditsAfterLabels(const Dialog& dialog) {
-    const auto& controls = dialog.Controls();
-    constexpr DWORD kGroupTabStop = win::kWsGroup | win::kWsTabStop;
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        if (controls[i]->Kind() != ControlKind::Edit) continue;
-        QString name;
-        for (std::size_t j = i; j-- > 0;) {
-            const Control& before = *controls[j];
-            if (before.Kind() == ControlKind::StaticText) {
-                name = before.Widget()->accessibleName();
-                break;
-            }
-            if ((before.Style() & kGroupTabStop) == kGroupTabStop) break;
-        }
-        if (name.isEmpty()) name = LabelAbove(dialog, *controls[i]);
-        controls[i]->Widget()->setAccessibleName(name);
+    for (const auto& control : dialog.Controls()) {
+        if (control->Kind() != emulation::ItemKind::Edit) continue;
+        const auto* label =
+            static_cast<const Control*>(emulation::LabelBefore(dialog.Items(), *control));
+        QString name = label ? label->Widget()->accessibleName() : QString();
+        if (name.isEmpty()) name = LabelAbove(dialog, *control);
+        control->Widget()->setAccessibleName(name);
     }
 }
 

@@ -19,9 +19,8 @@ void InstallAccessibility();
 // The text as a label shows it: "&A" is "A", "&&" is "&".
 QString WithoutMnemonic(const QString& text);
 
-// Names each edit of `dialog` after its label. The label is the nearest
-// static text before the edit; a control that both starts a group and is a
-// tab stop ends the search, and the edit stays unnamed.
+// Names each edit of `dialog` after its label: the one before it in template
+// order (emulation::LabelBefore), or else the static text just above it.
 void NameEditsAfterLabels(const Dialog& dialog);
 
 }  // namespace qtwin

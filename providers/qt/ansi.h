@@ -1,26 +1,27 @@
-// Text across the seam: single-byte Windows-1252 on the program's side,
-// QString (UTF-16) on Qt's.
-//
-// The five bytes that Windows-1252 leaves undefined map to the C1 controls of
-// the same value, as the system's converter does, so every byte survives a
-// round trip. A character with no Windows-1252 byte becomes '?'.
+// Text across the seam for Qt: ANSI bytes (Windows-1252) to and from QString,
+// through the neutral conversion.
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <string>
 #include <string_view>
+
+#include "win32/win32.h"
 
 namespace qtwin {
 
 QString FromAnsi(std::string_view text);
 QString FromAnsi(const char* text);  // null reads as empty
 std::string ToAnsi(const QString& text);
-QString FromUtf16(const std::u16string& text);
+QString FromUtf16(std::u16string_view text);
+std::u16string_view Utf16Of(const QString& text);
 
-// Positions in the ANSI text and in the QString differ once a character
+// Positions in the ANSI text and in the QString; they differ once a character
 // outside the Basic Multilingual Plane (two UTF-16 units, one '?') appears.
 int AnsiToQtIndex(const QString& text, int ansiIndex);
 int QtToAnsiIndex(const QString& text, int qtIndex);
+
+// WM_GETTEXT's copy of a window's text into the caller's buffer.
+LRESULT CopyTextOut(const QString& text, WPARAM bufferSize, LPARAM buffer);
 
 }  // namespace qtwin

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <map>
 
-#include "providers/qt/window_objects.h"
+#include "providers/emulation/handle_registry.h"
+#include "providers/qt/dialog.h"
+#include "providers/qt/widgets.h"
 
 namespace qtwin {
 
@@ -14,24 +16,31 @@ struct DeviceContext {
     explicit DeviceContext(QWidget* widget) : painter(widget) {}
     QPainter painter;
 };
+// At most one open context per dialog, for the length of its paint event.
 std::map<Dialog*, std::unique_ptr<DeviceContext>>& OpenContexts() {
     static std::map<Dialog*, std::unique_ptr<DeviceContext>> open;
     return open;
 }
+emulation::HandleRegistry<DeviceContext, HDC>& Contexts() {
+    static emulation::HandleRegistry<DeviceContext, HDC> registry;
+    return registry;
+}
 }  // namespace
 
 QPainter* PainterFromHandle(HDC dc) {
-    for (auto& [dialog, context] : OpenContexts())
-        if (reinterpret_cast<HDC>(context.get()) == dc) return &context->painter;
-    return nullptr;
+    DeviceContext* context = Contexts().Find(dc);
+    return context ? &context->painter : nullptr;
 }
 
 HDC BeginPaintOf(Dialog* dialog, PAINTSTRUCT* paint) {
     // Painting happens inside the widget's paint event, nowhere else.
     if (dialog == nullptr || !dialog->InPaint()) return nullptr;
     auto& context = OpenContexts()[dialog];
-    if (!context) context = std::make_unique<DeviceContext>(dialog->Widget());
-    const HDC dc = reinterpret_cast<HDC>(context.get());
+    if (!context) {
+        context = std::make_unique<DeviceContext>(dialog->Widget());
+        Contexts().Add(context.get());
+    }
+    const HDC dc = Contexts().ToHandle(context.get());
     if (paint != nullptr) {
         const QRect r = dialog->CurrentPaintEvent()->rect();
         *paint = {};
@@ -42,6 +51,11 @@ HDC BeginPaintOf(Dialog* dialog, PAINTSTRUCT* paint) {
     return dc;
 }
 
-void EndPaintOf(Dialog* dialog) { OpenContexts().erase(dialog); }
+void EndPaintOf(Dialog* dialog) {
+    const auto open = OpenContexts().find(dialog);
+    if (open == OpenContexts().end()) return;
+    Contexts().Remove(open->second.get());
+    OpenContexts().erase(open);
+}
 
 }  // namespace qtwin

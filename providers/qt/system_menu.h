@@ -1,4 +1,9 @@
 // A window's system menu: Move and Close, then what the program appends.
+//
+// The program sees it through its HMENU (GetSystemMenu, AppendMenuA); it
+// opens from a right click on the dialog's background or from Alt+Space
+// (Dialog::PopupSystemMenu), and the chosen entry comes to the dialog as
+// WM_SYSCOMMAND.
 #pragma once
 
 #include <QString>
@@ -20,7 +25,7 @@ struct Menu {
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;
 
-    HMENU Handle() { return reinterpret_cast<HMENU>(this); }
+    HMENU Handle();
     static Menu* FromHandle(HMENU menu);  // null when not a live menu
 
     void Reset();  // the window's default entries

@@ -1,9 +1,10 @@
 #include <QImage>
 #include <QWidget>
 
-#include "providers/qt/module.h"
+#include "providers/qt/dialog.h"
+#include "providers/qt/executable_module.h"
 #include "providers/qt/qtwin_testing.h"
-#include "providers/qt/window_objects.h"
+#include "providers/qt/widgets.h"
 
 namespace qtwin::testing {
 

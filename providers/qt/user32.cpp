@@ -6,14 +6,13 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "providers/emulation/dialog_template.h"
 #include "providers/qt/ansi.h"
-#include "providers/qt/dialog_template.h"
-#include "providers/qt/module.h"
+#include "providers/qt/dialog.h"
+#include "providers/qt/executable_module.h"
 #include "providers/qt/paint_context.h"
 #include "providers/qt/system_menu.h"
-#include "providers/qt/text_transfer.h"
-#include "providers/qt/win32_styles.h"
-#include "providers/qt/window_objects.h"
+#include "providers/qt/widgets.h"
 #include "win32/win32.h"
 
 using qtwin::Dialog;
@@ -28,13 +27,13 @@ Dialog* DialogOf(HWND hWnd) {
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner,
                                DLGPROC dialogProc, LPARAM initParam) {
-    const qtwin::ResourceModule* module = qtwin::ModuleFromHandle(instance);
-    const auto name = qtwin::ResourceId::FromArgument(templateName);
+    const emulation::ResourceFile* module = qtwin::ModuleFromHandle(instance);
+    const auto name = emulation::ResourceId::FromArgument(templateName);
     if (module == nullptr || !name) return -1;
-    const qtwin::ResourceEntry* entry =
-        module->Find(qtwin::ResourceId::Ordinal(qtwin::rt::kDialog), *name);
+    const emulation::ResourceEntry* entry =
+        module->Find(emulation::ResourceId::Ordinal(emulation::rt::kDialog), *name);
     if (entry == nullptr) return -1;
-    const auto tpl = qtwin::ParseDialogTemplate(entry->data);
+    const auto tpl = emulation::ParseDialogTemplate(entry->data);
     if (!tpl) return -1;
     // The owner is always a top-level window, whichever of its windows is named.
     Window* ownerWindow = Window::FromHandle(owner);

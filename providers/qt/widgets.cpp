@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "providers/qt/window_objects.h"
+#include "providers/qt/dialog.h"
 
 namespace qtwin {
 

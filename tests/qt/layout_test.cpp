@@ -16,12 +16,12 @@
 #include <QStyleOptionFrame>
 #include <string>
 
-#include "providers/qt/dialog_template.h"
-#include "providers/qt/dialog_units.h"
+#include "providers/emulation/dialog_template.h"
+#include "providers/emulation/resource_file.h"
+#include "providers/emulation/win32_styles.h"
+#include "providers/qt/dialog_font.h"
 #include "providers/qt/embedded_res.h"
 #include "providers/qt/qtwin_testing.h"
-#include "providers/qt/res_module.h"
-#include "providers/qt/win32_styles.h"
 #include "res/resource.h"
 #include "tests/qt/pixel_maps.h"
 #include "tests/qt/program.h"
@@ -30,20 +30,20 @@
 namespace {
 
 using qtwin::testing::WidgetOf;
-namespace win = qtwin::win;
+namespace win = emulation::win;
 
 // 8-point MS Sans Serif at 96 dpi: 6 x 13 pixels a character, at any scale.
-constexpr qtwin::BaseUnits kUnits{6, 13};
+constexpr emulation::BaseUnits kUnits{6, 13};
 
-qtwin::DialogTemplate Template(int id) {
-    qtwin::ResourceModule module;
+emulation::DialogTemplate Template(int id) {
+    emulation::ResourceFile module;
     EXPECT_TRUE(module.Load(qtwin::EmbeddedResources()));
-    const qtwin::ResourceEntry* entry =
-        module.Find(qtwin::ResourceId::Ordinal(qtwin::rt::kDialog),
-                    qtwin::ResourceId::Ordinal(static_cast<std::uint16_t>(id)));
-    const auto tpl = entry ? qtwin::ParseDialogTemplate(entry->data) : std::nullopt;
+    const emulation::ResourceEntry* entry =
+        module.Find(emulation::ResourceId::Ordinal(emulation::rt::kDialog),
+                    emulation::ResourceId::Ordinal(static_cast<std::uint16_t>(id)));
+    const auto tpl = entry ? emulation::ParseDialogTemplate(entry->data) : std::nullopt;
     EXPECT_TRUE(tpl.has_value()) << "template " << id;
-    return tpl.value_or(qtwin::DialogTemplate{});
+    return tpl.value_or(emulation::DialogTemplate{});
 }
 
 double ScaleOfTheRun() {
@@ -115,22 +115,22 @@ void ExpectALineFitsEdit(QWidget* edit) {
 
 // Every control of the dialog against its template.
 void ExpectLaidOutAsTheTemplate(HWND dialog, int templateId) {
-    const qtwin::DialogTemplate tpl = Template(templateId);
+    const emulation::DialogTemplate tpl = Template(templateId);
     QWidget* window = WidgetOf(dialog);
     const double scale = ScaleOfTheRun();
     EXPECT_EQ(window->devicePixelRatioF(), scale);
     const QRect client(QPoint(0, 0), window->size());
-    EXPECT_EQ(client.size(),
-              QSize(qtwin::DluToPixelsX(tpl.cx, kUnits), qtwin::DluToPixelsY(tpl.cy, kUnits)));
+    EXPECT_EQ(client.size(), QSize(emulation::DluToPixelsX(tpl.cx, kUnits),
+                                   emulation::DluToPixelsY(tpl.cy, kUnits)));
     const std::vector<HWND> controls = qtwin::testing::Controls(dialog);
     ASSERT_EQ(controls.size(), tpl.items.size());
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const qtwin::DialogItemTemplate& item = tpl.items[i];
+        const emulation::DialogItemTemplate& item = tpl.items[i];
         SCOPED_TRACE("control " + std::to_string(i + 1));
         QWidget* widget = WidgetOf(controls[i]);
         QRect want = qtwin::DluRect(item.x, item.y, item.cx, item.cy, kUnits);
         const DWORD type = item.style & win::kSsTypeMask;
-        const bool picture = qtwin::ClassAtom(item) == qtwin::atom::kStatic &&
+        const bool picture = emulation::ClassAtom(item) == emulation::atom::kStatic &&
                              (type == win::kSsIcon || type == win::kSsBitmap);
         if (picture) {
             // Shown at the picture's own size: the system icon size, or the bitmap's.
@@ -146,11 +146,11 @@ void ExpectLaidOutAsTheTemplate(HWND dialog, int templateId) {
         GetWindowTextA(controls[i], text, sizeof text);
         if (auto* button = qobject_cast<QPushButton*>(widget))
             ExpectTextFitsButton(button);
-        else if (qtwin::ClassAtom(item) == qtwin::atom::kEdit)
+        else if (emulation::ClassAtom(item) == emulation::atom::kEdit)
             ExpectALineFitsEdit(widget);
-        else if (!picture && qtwin::ClassAtom(item) == qtwin::atom::kStatic)
+        else if (!picture && emulation::ClassAtom(item) == emulation::atom::kStatic)
             ExpectTextFitsLabel(widget, QString::fromLatin1(text), item.style);
-        else if (qtwin::ClassAtom(item) == qtwin::atom::kButton)  // a group box's caption
+        else if (emulation::ClassAtom(item) == emulation::atom::kButton)  // a group box's caption
             ExpectTextFitsLabel(widget, QString::fromLatin1(text), win::kSsLeftNoWordWrap);
     }
     const QString dir = qEnvironmentVariable("TOBREL_SCREENSHOT_DIR");

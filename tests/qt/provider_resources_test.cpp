@@ -9,41 +9,41 @@
 #include <cstring>
 #include <string>
 
+#include "providers/emulation/dialog_template.h"
+#include "providers/emulation/resource_file.h"
+#include "providers/emulation/version_record.h"
 #include "providers/qt/ansi.h"
-#include "providers/qt/dialog_template.h"
-#include "providers/qt/dialog_units.h"
+#include "providers/qt/dialog_font.h"
 #include "providers/qt/embedded_res.h"
 #include "providers/qt/images.h"
 #include "providers/qt/qtwin.h"
 #include "providers/qt/qtwin_testing.h"
-#include "providers/qt/res_module.h"
-#include "providers/qt/version_record.h"
 #include "res/resource.h"
 #include "tests/qt/pixel_maps.h"
 #include "win32/win32.h"
 
 namespace {
 
-using qtwin::ResourceId;
+using emulation::ResourceId;
 
-const qtwin::ResourceModule& Resources() {
-    static const qtwin::ResourceModule module = [] {
-        qtwin::ResourceModule m;
+const emulation::ResourceFile& Resources() {
+    static const emulation::ResourceFile module = [] {
+        emulation::ResourceFile m;
         EXPECT_TRUE(m.Load(qtwin::EmbeddedResources()));
         return m;
     }();
     return module;
 }
 
-qtwin::DialogTemplate Template(int id) {
-    const qtwin::ResourceEntry* entry =
-        Resources().Find(ResourceId::Ordinal(qtwin::rt::kDialog),
+emulation::DialogTemplate Template(int id) {
+    const emulation::ResourceEntry* entry =
+        Resources().Find(ResourceId::Ordinal(emulation::rt::kDialog),
                          ResourceId::Ordinal(static_cast<std::uint16_t>(id)));
     EXPECT_NE(entry, nullptr);
     if (entry == nullptr) return {};
-    const auto tpl = qtwin::ParseDialogTemplate(entry->data);
+    const auto tpl = emulation::ParseDialogTemplate(entry->data);
     EXPECT_TRUE(tpl.has_value());
-    return tpl.value_or(qtwin::DialogTemplate{});
+    return tpl.value_or(emulation::DialogTemplate{});
 }
 
 std::string Utf8(const std::u16string& s) { return qtwin::FromUtf16(s).toStdString(); }
@@ -81,8 +81,8 @@ TEST(DialogTemplates, BothFormsReadControlByControl) {
         int cx, cy;
         std::vector<Item> items;
     };
-    constexpr std::uint16_t B = qtwin::atom::kButton, E = qtwin::atom::kEdit,
-                            S = qtwin::atom::kStatic;
+    constexpr std::uint16_t B = emulation::atom::kButton, E = emulation::atom::kEdit,
+                            S = emulation::atom::kStatic;
     const Case cases[] = {
         {IDD_MAIN,
          true,
@@ -120,7 +120,7 @@ TEST(DialogTemplates, BothFormsReadControlByControl) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        const qtwin::DialogTemplate t = Template(c.dialog);
+        const emulation::DialogTemplate t = Template(c.dialog);
         EXPECT_EQ(t.extended, c.extended);
         EXPECT_EQ(Utf8(t.title), c.caption);
         EXPECT_EQ(t.cx, c.cx);
@@ -132,8 +132,8 @@ TEST(DialogTemplates, BothFormsReadControlByControl) {
         for (std::size_t i = 0; i < c.items.size(); ++i) {
             SCOPED_TRACE("control " + std::to_string(i + 1));
             const Item& want = c.items[i];
-            const qtwin::DialogItemTemplate& got = t.items[i];
-            EXPECT_EQ(qtwin::ClassAtom(got), want.atom);
+            const emulation::DialogItemTemplate& got = t.items[i];
+            EXPECT_EQ(emulation::ClassAtom(got), want.atom);
             // The classic form keeps 16-bit identifiers, the extended one 32-bit.
             const int id =
                 t.extended ? static_cast<int>(got.id) : static_cast<std::int16_t>(got.id);
@@ -153,13 +153,13 @@ TEST(DialogTemplates, BothFormsReadControlByControl) {
 }
 
 TEST(DialogTemplates, CutShortDataIsRefused) {
-    const qtwin::ResourceEntry* entry =
-        Resources().Find(ResourceId::Ordinal(qtwin::rt::kDialog), ResourceId::Ordinal(IDD_MAIN));
+    const emulation::ResourceEntry* entry = Resources().Find(
+        ResourceId::Ordinal(emulation::rt::kDialog), ResourceId::Ordinal(IDD_MAIN));
     ASSERT_NE(entry, nullptr);
     // Every cut inside the last control's text is caught, and none reads past the end.
     for (std::size_t cut :
          {entry->data.size() - 1, entry->data.size() - 8, std::size_t{30}, std::size_t{3}})
-        EXPECT_FALSE(qtwin::ParseDialogTemplate(entry->data.first(cut)).has_value()) << cut;
+        EXPECT_FALSE(emulation::ParseDialogTemplate(entry->data.first(cut)).has_value()) << cut;
 }
 
 TEST(Resources, FoundByOrdinalOrNumberName) {
@@ -209,17 +209,17 @@ TEST(Resources, IconImagesAndBitmapDecodeToTheirPixelMaps) {
                      "32 x 32 icon");
     ExpectSamePixels(qtwin::LoadIconImage(Resources(), ResourceId::Ordinal(IDI_MAIN), 16, 16),
                      ReadPixelMap("abstract16.txt"), "16 x 16 icon");
-    const qtwin::ResourceEntry* bitmap =
-        Resources().Find(ResourceId::Ordinal(qtwin::rt::kBitmap), ResourceId::Ordinal(IDB_PICTURE));
+    const emulation::ResourceEntry* bitmap = Resources().Find(
+        ResourceId::Ordinal(emulation::rt::kBitmap), ResourceId::Ordinal(IDB_PICTURE));
     ASSERT_NE(bitmap, nullptr);
     ExpectSamePixels(qtwin::DecodeBitmap(bitmap->data), ReadPixelMap("picture.txt"), "bitmap");
 }
 
 TEST(Resources, VersionRecordFixedPartAndStrings) {
-    const qtwin::ResourceEntry* record =
-        Resources().Find(ResourceId::Ordinal(qtwin::rt::kVersion), ResourceId::Ordinal(1));
+    const emulation::ResourceEntry* record =
+        Resources().Find(ResourceId::Ordinal(emulation::rt::kVersion), ResourceId::Ordinal(1));
     ASSERT_NE(record, nullptr);
-    const auto fixed = qtwin::ReadFixedVersion(record->data);
+    const auto fixed = emulation::ReadFixedVersion(record->data);
     ASSERT_TRUE(fixed.has_value());
     EXPECT_EQ(fixed->fileVersionMS, 0x00010000u);
     EXPECT_EQ(fixed->fileVersionLS, 0x00000001u);
@@ -239,15 +239,15 @@ TEST(Resources, VersionRecordFixedPartAndStrings) {
         {u"ProductName", "Tobrel Application"},
         {u"ProductVersion", "1, 0, 0, 1"}};
     for (const auto& [key, value] : strings) {
-        const auto got = qtwin::ReadVersionString(record->data, key);
+        const auto got = emulation::ReadVersionString(record->data, key);
         ASSERT_TRUE(got.has_value()) << Utf8(key);
         EXPECT_EQ(Utf8(*got), value) << Utf8(key);
     }
-    EXPECT_FALSE(qtwin::ReadVersionString(record->data, u"Comments").has_value());
+    EXPECT_FALSE(emulation::ReadVersionString(record->data, u"Comments").has_value());
 }
 
 TEST(Resources, NotAResFileIsRefused) {
-    qtwin::ResourceModule m;
+    emulation::ResourceFile m;
     const std::uint8_t garbage[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(m.Load(garbage));
     const auto image = qtwin::EmbeddedResources();
@@ -295,14 +295,14 @@ TEST(DialogUnits, MulDivRoundsHalvesAwayFromZero) {
                           {8, 96, 72, 11},
                           {2147483647, 2, 2, 2147483647}};
     for (const Case& c : cases)
-        EXPECT_EQ(qtwin::MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+        EXPECT_EQ(emulation::MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(DialogUnits, TheDialogFaceMapsToLiberationSansWithWindowsBaseUnits) {
     const QFont font = qtwin::DialogFont(u"MS Sans Serif", 8, 0, false);
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans"))
         << "install fonts-liberation";
-    const qtwin::BaseUnits units = qtwin::MeasureBaseUnits(font);
+    const emulation::BaseUnits units = qtwin::MeasureBaseUnits(font);
     EXPECT_EQ(units.cx, 6);
     EXPECT_EQ(units.cy, 13);
 }

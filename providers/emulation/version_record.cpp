@@ -1,10 +1,10 @@
-#include "providers/qt/version_record.h"
+#include "providers/emulation/version_record.h"
 
 #include <vector>
 
-#include "providers/qt/res_module.h"
+#include "providers/emulation/byte_reader.h"
 
-namespace qtwin {
+namespace emulation {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::optional<std::u16string> ReadVersionString(std::span<const std::uint8_t> re
     return std::nullopt;
 }
 
-}  // namespace qtwin
+}  // namespace emulation

@@ -1,35 +1,37 @@
 // KERNEL32's module calls and USER32's resource calls over the registered
 // .res image: GetModuleHandleA, GetModuleFileNameA, FindResourceA,
 // LoadStringA, LoadIconA.
-#include "providers/qt/module.h"
+#include "providers/qt/executable_module.h"
 
 #include <QFile>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <unordered_set>
 
+#include "providers/emulation/ansi.h"
+#include "providers/emulation/handle_registry.h"
+#include "providers/emulation/version_record.h"
 #include "providers/qt/ansi.h"
 #include "providers/qt/images.h"
 #include "providers/qt/qtwin.h"
-#include "providers/qt/text_transfer.h"
-#include "providers/qt/version_record.h"
 
 namespace qtwin {
 
+using emulation::ResourceId;
+
 namespace {
 struct Executable {
-    ResourceModule resources;
+    emulation::ResourceFile resources;
     std::map<std::pair<std::uint16_t, std::u16string>, std::unique_ptr<Icon>> icons;
 };
 Executable& TheExecutable() {
     static Executable exe;
     return exe;
 }
-std::unordered_set<const Icon*>& LiveIcons() {
-    static std::unordered_set<const Icon*> live;
-    return live;
+emulation::HandleRegistry<Icon, HICON>& Icons() {
+    static emulation::HandleRegistry<Icon, HICON> registry;
+    return registry;
 }
 
 std::string ExecutablePath() {
@@ -45,10 +47,10 @@ bool RegisterResources(std::span<const std::uint8_t> resFile) {
 }
 
 std::string ExecutableFileVersion() {
-    const ResourceEntry* record =
-        TheExecutable().resources.Find(ResourceId::Ordinal(rt::kVersion), ResourceId::Ordinal(1));
+    const emulation::ResourceEntry* record = TheExecutable().resources.Find(
+        ResourceId::Ordinal(emulation::rt::kVersion), ResourceId::Ordinal(1));
     if (record == nullptr) return {};
-    const auto fixed = ReadFixedVersion(record->data);
+    const auto fixed = emulation::ReadFixedVersion(record->data);
     if (!fixed) return {};
     return std::to_string(fixed->fileVersionMS >> 16) + "." +
            std::to_string(fixed->fileVersionMS & 0xFFFF) + "." +
@@ -58,34 +60,30 @@ std::string ExecutableFileVersion() {
 
 HMODULE ExecutableModule() { return reinterpret_cast<HMODULE>(&TheExecutable()); }
 
-const ResourceModule* ModuleFromHandle(HINSTANCE instance) {
+const emulation::ResourceFile* ModuleFromHandle(HINSTANCE instance) {
     if (instance == nullptr || instance == ExecutableModule()) return &TheExecutable().resources;
     return nullptr;
 }
 
-const Icon* IconFromHandle(HICON icon) {
-    const auto* i = reinterpret_cast<const Icon*>(icon);
-    return i != nullptr && LiveIcons().count(i) != 0 ? i : nullptr;
-}
+const Icon* IconFromHandle(HICON icon) { return Icons().Find(icon); }
 
-HICON LoadGroupIcon(const ResourceModule& module, const ResourceId& group) {
+HICON LoadGroupIcon(const emulation::ResourceFile& resources, const emulation::ResourceId& group) {
     // One module, so the cache is keyed by the group alone.
-    (void)module;
     auto& slot = TheExecutable().icons[{group.ordinal, group.name}];
     if (!slot) {
-        QImage image = LoadIconImage(module, group, 32, 32);
+        QImage image = LoadIconImage(resources, group, 32, 32);
         if (image.isNull()) return nullptr;
         if (image.size() != QSize(32, 32))
             image = image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         slot = std::make_unique<Icon>(Icon{image});
-        LiveIcons().insert(slot.get());
+        Icons().Add(slot.get());
     }
-    return reinterpret_cast<HICON>(slot.get());
+    return Icons().ToHandle(slot.get());
 }
 
 }  // namespace qtwin
 
-using qtwin::ResourceId;
+using emulation::ResourceId;
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     if (moduleName == nullptr) return qtwin::ExecutableModule();
@@ -115,29 +113,29 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
 }
 
 HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
-    const qtwin::ResourceModule* resources = qtwin::ModuleFromHandle(module);
+    const emulation::ResourceFile* resources = qtwin::ModuleFromHandle(module);
     const auto n = ResourceId::FromArgument(name);
     const auto t = ResourceId::FromArgument(type);
     if (resources == nullptr || !n || !t) return nullptr;
-    const qtwin::ResourceEntry* entry = resources->Find(*t, *n);
-    return reinterpret_cast<HRSRC>(const_cast<qtwin::ResourceEntry*>(entry));
+    const emulation::ResourceEntry* entry = resources->Find(*t, *n);
+    return reinterpret_cast<HRSRC>(const_cast<emulation::ResourceEntry*>(entry));
 }
 
 int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax) {
-    const qtwin::ResourceModule* resources = qtwin::ModuleFromHandle(instance);
+    const emulation::ResourceFile* resources = qtwin::ModuleFromHandle(instance);
     if (buffer == nullptr || bufferMax <= 0) return 0;
     buffer[0] = '\0';
     if (resources == nullptr) return 0;
     const auto text = resources->String(id);
     if (!text) return 0;
-    return static_cast<int>(qtwin::CopyTextOut(
-        qtwin::FromUtf16(*text), static_cast<WPARAM>(bufferMax), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(emulation::CopyTextOut(qtwin::ToAnsi(qtwin::FromUtf16(*text)), buffer,
+                                                   static_cast<std::size_t>(bufferMax)));
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR iconName) {
     // Without a module the call asks for a system icon; there are none here.
     if (instance == nullptr) return nullptr;
-    const qtwin::ResourceModule* resources = qtwin::ModuleFromHandle(instance);
+    const emulation::ResourceFile* resources = qtwin::ModuleFromHandle(instance);
     const auto name = ResourceId::FromArgument(iconName);
     if (resources == nullptr || !name) return nullptr;
     return qtwin::LoadGroupIcon(*resources, *name);

@@ -3,7 +3,7 @@
 // Both forms are read: the classic DLGTEMPLATE with DLGITEMTEMPLATE items and
 // the extended DLGTEMPLATEEX (signature 0xFFFF) with DLGITEMTEMPLATEEX items.
 // Positions stay in dialog units; turning them into pixels, and into
-// widgets, is the dialog manager's business. No Qt here.
+// widgets, is the provider's business.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "providers/qt/res_module.h"
+#include "providers/emulation/resource_file.h"
 
-namespace qtwin {
+namespace emulation {
 
 // Predefined control classes, as template ordinals.
 namespace atom {
@@ -28,7 +28,7 @@ struct DialogItemTemplate {
     std::uint32_t exStyle = 0;
     std::int16_t x = 0, y = 0, cx = 0, cy = 0;
     std::uint32_t id = 0;
-    ResourceId windowClass;  // an atom above, or a class name
+    ResourceId windowClass;  // an atom above; a class name is read but never created
     ResourceId text;         // a caption, or the ordinal of an icon or bitmap
 };
 
@@ -51,8 +51,8 @@ struct DialogTemplate {
 // nullopt when the data is cut short or malformed.
 std::optional<DialogTemplate> ParseDialogTemplate(std::span<const std::uint8_t> data);
 
-// The class of an item, as an atom; class names of the predefined classes
-// map to their atoms, and anything else gives 0.
+// The class of an item as an atom; 0 for a class given by name, which the
+// program's templates never do.
 std::uint16_t ClassAtom(const DialogItemTemplate& item);
 
-}  // namespace qtwin
+}  // namespace emulation

@@ -1,49 +1,10 @@
-#include "providers/qt/res_module.h"
+#include "providers/emulation/resource_file.h"
 
 #include <cstdlib>
 
-namespace qtwin {
+#include "providers/emulation/byte_reader.h"
 
-bool ByteReader::Need(std::size_t n) {
-    if (!m_ok || m_pos > m_data.size() || m_data.size() - m_pos < n) m_ok = false;
-    return m_ok;
-}
-
-std::uint8_t ByteReader::U8() {
-    if (!Need(1)) return 0;
-    return m_data[m_pos++];
-}
-
-std::uint16_t ByteReader::U16() {
-    if (!Need(2)) return 0;
-    const auto v = static_cast<std::uint16_t>(m_data[m_pos] | (m_data[m_pos + 1] << 8));
-    m_pos += 2;
-    return v;
-}
-
-std::uint32_t ByteReader::U32() {
-    const std::uint32_t lo = U16();
-    const std::uint32_t hi = U16();
-    return lo | (hi << 16);
-}
-
-std::u16string ByteReader::Sz() {
-    std::u16string s;
-    for (;;) {
-        const char16_t c = U16();
-        if (!m_ok || c == 0) return s;
-        s.push_back(c);
-    }
-}
-
-ResourceId ByteReader::SzOrOrd() {
-    const std::size_t start = m_pos;
-    const std::uint16_t first = U16();
-    if (first == 0xFFFF) return ResourceId::Ordinal(U16());
-    if (first == 0) return {};
-    Seek(start);
-    return {0, Sz()};
-}
+namespace emulation {
 
 namespace {
 char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
@@ -66,7 +27,7 @@ std::optional<ResourceId> ResourceId::FromArgument(const char* argument) {
     return id;
 }
 
-bool ResourceModule::Load(std::span<const std::uint8_t> image) {
+bool ResourceFile::Load(std::span<const std::uint8_t> image) {
     m_entries.clear();
     std::vector<ResourceEntry> entries;
     ByteReader r(image);
@@ -97,13 +58,13 @@ bool ResourceModule::Load(std::span<const std::uint8_t> image) {
     return true;
 }
 
-const ResourceEntry* ResourceModule::Find(const ResourceId& type, const ResourceId& name) const {
+const ResourceEntry* ResourceFile::Find(const ResourceId& type, const ResourceId& name) const {
     for (const ResourceEntry& e : m_entries)
         if (e.type == type && e.name == name) return &e;
     return nullptr;
 }
 
-std::optional<std::u16string> ResourceModule::String(unsigned id) const {
+std::optional<std::u16string> ResourceFile::String(unsigned id) const {
     if (id > 0xFFFF) return std::nullopt;
     const ResourceEntry* block =
         Find(ResourceId::Ordinal(rt::kString),
@@ -119,4 +80,4 @@ std::optional<std::u16string> ResourceModule::String(unsigned id) const {
     return s;
 }
 
-}  // namespace qtwin
+}  // namespace emulation

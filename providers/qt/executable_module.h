@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "providers/qt/res_module.h"
+#include "providers/emulation/resource_file.h"
 #include "win32/win32.h"
 
 namespace qtwin {
@@ -19,12 +19,12 @@ struct Icon {
 
 // The module behind an instance handle; null is the executable, as for the
 // resource calls. Null when the handle names no module.
-const ResourceModule* ModuleFromHandle(HINSTANCE instance);
+const emulation::ResourceFile* ModuleFromHandle(HINSTANCE instance);
 HMODULE ExecutableModule();
 
 // The live icon behind a handle, or null.
 const Icon* IconFromHandle(HICON icon);
 // The group's icon at the system icon size, loaded once; null when missing.
-HICON LoadGroupIcon(const ResourceModule& module, const ResourceId& group);
+HICON LoadGroupIcon(const emulation::ResourceFile& resources, const emulation::ResourceId& group);
 
 }  // namespace qtwin

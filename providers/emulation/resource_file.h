@@ -1,10 +1,11 @@
-// The executable's resources as the provider reads them: a compiled .res image.
+// A compiled .res image: the resources of an executable, as the emulation reads them.
 //
 // A .res file is a run of entries, each a header (data size, header size,
 // type, name, language and flags) and then the data, every entry starting on
 // a four-byte boundary. Types and names are either a 16-bit ordinal or a
 // UTF-16 name. This reads the entries and finds them by type and name; what
-// the data means (dialogs, strings, icons) is read elsewhere. No Qt here.
+// the data means (dialogs, icons, the version record) is read elsewhere;
+// string tables are read here.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace qtwin {
+namespace emulation {
 
 // A resource type or name: an ordinal, or an upper-case UTF-16 name.
 struct ResourceId {
@@ -46,9 +47,9 @@ constexpr std::uint16_t kGroupIcon = 14;
 constexpr std::uint16_t kVersion = 16;
 }  // namespace rt
 
-class ResourceModule {
+class ResourceFile {
   public:
-    // Reads a whole .res image, which must outlive the module. False, and no
+    // Reads a whole .res image, which must outlive this object. False, and no
     // entries, when the image is not a well-formed .res file.
     bool Load(std::span<const std::uint8_t> image);
 
@@ -63,38 +64,4 @@ class ResourceModule {
     std::vector<ResourceEntry> m_entries;
 };
 
-// Little-endian reading with bounds checks, shared by the resource readers.
-class ByteReader {
-  public:
-    explicit ByteReader(std::span<const std::uint8_t> data, std::size_t offset = 0)
-        : m_data(data), m_pos(offset) {}
-
-    bool Ok() const { return m_ok; }
-    std::size_t Pos() const { return m_pos; }
-    std::size_t Remaining() const {
-        return m_ok && m_pos <= m_data.size() ? m_data.size() - m_pos : 0;
-    }
-    // Moving past the end is allowed; the next read then fails.
-    void Seek(std::size_t pos) { m_pos = pos; }
-    void AlignTo(std::size_t n) { m_pos = (m_pos + n - 1) / n * n; }
-    void Skip(std::size_t n) { m_pos += n; }
-
-    std::uint8_t U8();
-    std::uint16_t U16();
-    std::uint32_t U32();
-    std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
-    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    // A zero-terminated UTF-16 string.
-    std::u16string Sz();
-    // Either 0x0000 (empty), 0xFFFF and an ordinal, or a zero-terminated string.
-    ResourceId SzOrOrd();
-
-  private:
-    bool Need(std::size_t n);
-
-    std::span<const std::uint8_t> m_data;
-    std::size_t m_pos;
-    bool m_ok = true;
-};
-
-}  // namespace qtwin
+}  // namespace emulation

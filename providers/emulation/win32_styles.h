@@ -1,13 +1,12 @@
-// Win32 style bits, commands and values that the provider reads from
-// templates and acts on, beyond those the seam lists for the program.
+// Win32 style bits, commands and values that a provider reads from templates
+// and acts on, beyond those the seam lists for the program.
 #pragma once
 
 #include "win32/win32.h"
 
-namespace qtwin::win {
+namespace emulation::win {
 
 // Window styles.
-constexpr DWORD kWsPopup = 0x80000000;
 constexpr DWORD kWsVisible = 0x10000000;
 constexpr DWORD kWsDisabled = 0x08000000;
 constexpr DWORD kWsCaption = 0x00C00000;
@@ -15,7 +14,6 @@ constexpr DWORD kWsBorder = 0x00800000;
 constexpr DWORD kWsVScroll = 0x00200000;
 constexpr DWORD kWsHScroll = 0x00100000;
 constexpr DWORD kWsSysMenu = 0x00080000;
-constexpr DWORD kWsThickFrame = 0x00040000;
 constexpr DWORD kWsGroup = 0x00020000;
 constexpr DWORD kWsTabStop = 0x00010000;
 constexpr DWORD kWsMinimizeBox = 0x00020000;
@@ -27,10 +25,7 @@ constexpr DWORD kWsExAppWindow = 0x00040000;
 constexpr DWORD kBsTypeMask = 0x0F;
 constexpr DWORD kBsDefPushButton = 0x01;
 constexpr DWORD kBsGroupBox = 0x07;
-constexpr DWORD kEsCenter = 0x0001;
-constexpr DWORD kEsRight = 0x0002;
 constexpr DWORD kEsMultiLine = 0x0004;
-constexpr DWORD kEsPassword = 0x0020;
 constexpr DWORD kEsAutoHScroll = 0x0080;
 constexpr DWORD kEsReadOnly = 0x0800;
 constexpr DWORD kEsWantReturn = 0x1000;
@@ -44,12 +39,7 @@ constexpr DWORD kSsLeftNoWordWrap = 0x0C;
 constexpr DWORD kSsBitmap = 0x0E;
 constexpr DWORD kSsNoPrefix = 0x80;
 
-// System commands and menu flags.
+// The system command Move; Close is SC_CLOSE in the seam.
 constexpr WPARAM kScMove = 0xF010;
-constexpr WPARAM kScMinimize = 0xF020;
-constexpr WPARAM kScRestore = 0xF120;
-constexpr UINT kMfGrayed = 0x0001;
-constexpr UINT kMfDisabled = 0x0002;
-constexpr UINT kMfChecked = 0x0008;
 
-}  // namespace qtwin::win
+}  // namespace emulation::win

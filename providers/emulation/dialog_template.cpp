@@ -1,22 +1,11 @@
-#include "providers/qt/dialog_template.h"
+#include "providers/emulation/dialog_template.h"
 
-namespace qtwin {
+#include "providers/emulation/byte_reader.h"
+
+namespace emulation {
 
 namespace {
 constexpr std::uint32_t kDsSetFont = 0x40;
-
-bool EqualsAsciiNoCase(const std::u16string& s, const char* ascii) {
-    std::size_t i = 0;
-    for (; ascii[i] != '\0'; ++i) {
-        if (i >= s.size()) return false;
-        char16_t c = s[i];
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-        char a = ascii[i];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-        if (c != static_cast<char16_t>(a)) return false;
-    }
-    return i == s.size();
-}
 }  // namespace
 
 std::optional<DialogTemplate> ParseDialogTemplate(std::span<const std::uint8_t> data) {
@@ -77,11 +66,7 @@ std::optional<DialogTemplate> ParseDialogTemplate(std::span<const std::uint8_t> 
 }
 
 std::uint16_t ClassAtom(const DialogItemTemplate& item) {
-    if (item.windowClass.IsOrdinal()) return item.windowClass.ordinal;
-    if (EqualsAsciiNoCase(item.windowClass.name, "BUTTON")) return atom::kButton;
-    if (EqualsAsciiNoCase(item.windowClass.name, "EDIT")) return atom::kEdit;
-    if (EqualsAsciiNoCase(item.windowClass.name, "STATIC")) return atom::kStatic;
-    return 0;
+    return item.windowClass.IsOrdinal() ? item.windowClass.ordinal : 0;
 }
 
-}  // namespace qtwin
+}  // namespace emulation

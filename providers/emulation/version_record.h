@@ -3,7 +3,7 @@
 // The record is a tree of blocks, each a length, a value length, a type, a
 // UTF-16 key and the value, padded to four bytes, then its child blocks. The
 // root's value is the fixed part (VS_FIXEDFILEINFO); StringFileInfo holds one
-// table per language with the named strings. No Qt here.
+// table per language with the named strings.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-namespace qtwin {
+namespace emulation {
 
 struct FixedVersion {
     std::uint32_t fileVersionMS = 0, fileVersionLS = 0;
@@ -24,4 +24,4 @@ std::optional<FixedVersion> ReadFixedVersion(std::span<const std::uint8_t> recor
 std::optional<std::u16string> ReadVersionString(std::span<const std::uint8_t> record,
                                                 const std::u16string& key);
 
-}  // namespace qtwin
+}  // namespace emulation

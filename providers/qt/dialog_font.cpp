@@ -1,4 +1,4 @@
-#include "providers/qt/dialog_units.h"
+#include "providers/qt/dialog_font.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -7,22 +7,11 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <initializer_list>
 
 #include "providers/qt/ansi.h"
 
 namespace qtwin {
-
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    const std::int64_t product = std::int64_t{a} * b;
-    const std::int64_t half = (c < 0 ? -std::int64_t{c} : c) / 2;
-    const bool negative = (product < 0) != (c < 0);
-    const std::int64_t magnitude =
-        ((product < 0 ? -product : product) + half) / (c < 0 ? -std::int64_t{c} : c);
-    return static_cast<int>(negative ? -magnitude : magnitude);
-}
 
 namespace {
 constexpr const char* kFreeSans = "Liberation Sans";
@@ -48,7 +37,7 @@ bool IsOutlineDialogFace(const QString& face) {
 }
 }  // namespace
 
-QFont DialogFont(const std::u16string& typeface, int pointSize, int weight, bool italic) {
+QFont DialogFont(std::u16string_view typeface, int pointSize, int weight, bool italic) {
     const QString face = FromUtf16(typeface);
     const bool raster = IsRasterDialogFace(face);
     QFont font(raster || IsOutlineDialogFace(face) ? QString::fromLatin1(kFreeSans) : face);
@@ -56,19 +45,19 @@ QFont DialogFont(const std::u16string& typeface, int pointSize, int weight, bool
     // The raster face draws its glyphs as narrow as the outline face at 15/16
     // of the size: 8 points at 96 dpi is 10 pixels, whose cell (13 pixels) and
     // average width (6) are the raster face's, and so are the line breaks.
-    font.setPixelSize(raster ? MulDiv(points * 15, LogicalDpi(), 72 * 16)
-                             : MulDiv(points, LogicalDpi(), 72));
+    font.setPixelSize(raster ? emulation::MulDiv(points * 15, LogicalDpi(), 72 * 16)
+                             : emulation::MulDiv(points, LogicalDpi(), 72));
     if (weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
     font.setItalic(italic);
     return font;
 }
 
-BaseUnits MeasureBaseUnits(const QFont& font) {
+emulation::BaseUnits MeasureBaseUnits(const QFont& font) {
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    BaseUnits units;
-    units.cx = (width / 26 + 1) / 2;
+    emulation::BaseUnits units;
+    units.cx = emulation::AverageCharWidth(width);
     units.cy = metrics.height();
     // The system sizes a TrueType font's cell from its Windows ascent and
     // descent, each rounded out to whole pixels so that no glyph is clipped.
