@@ -45,6 +45,13 @@ struct Recorder {
             if (m.message == WM_COMMAND && HIWORD(m.wParam) == code) out.push_back(m);
         return out;
     }
+    // The log less WM_PAINT, which the window system may ask for at any time.
+    std::vector<Message> Unpainted() const {
+        std::vector<Message> out;
+        for (const Message& m : log)
+            if (m.message != WM_PAINT) out.push_back(m);
+        return out;
+    }
     void Clear() { log.clear(); }
 };
 Recorder* g_recorder = nullptr;
@@ -483,9 +490,10 @@ TEST_F(DialogManager, SystemMenuHoldsMoveCloseAndWhatIsAppended) {
         .When(
             "the menu gone", [&] { return popup() == nullptr; },
             [&] {
-                ASSERT_FALSE(recorder.log.empty());
-                EXPECT_EQ(recorder.log[0].message, static_cast<UINT>(WM_SYSCOMMAND));
-                EXPECT_EQ(recorder.log[0].wParam, static_cast<WPARAM>(IDM_ABOUT));
+                const std::vector<Message> log = recorder.Unpainted();
+                ASSERT_FALSE(log.empty());
+                EXPECT_EQ(log[0].message, static_cast<UINT>(WM_SYSCOMMAND));
+                EXPECT_EQ(log[0].wParam, static_cast<WPARAM>(IDM_ABOUT));
                 EXPECT_EQ(GetSystemMenu(recorder.dialog, TRUE), nullptr);
                 Key(Qt::Key_Space, Qt::AltModifier);
             })
@@ -498,9 +506,12 @@ TEST_F(DialogManager, SystemMenuHoldsMoveCloseAndWhatIsAppended) {
             });
     EXPECT_EQ(Run(IDD_MAIN), IDCANCEL);
     // Close on the menu: the system command, whose default is WM_CLOSE, then Cancel.
-    ASSERT_GE(recorder.log.size(), 3u);
-    EXPECT_EQ(recorder.log[0].wParam, static_cast<WPARAM>(SC_CLOSE));
-    EXPECT_EQ(recorder.log[1].message, static_cast<UINT>(WM_CLOSE));
+    const std::vector<Message> log = recorder.Unpainted();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0].message, static_cast<UINT>(WM_SYSCOMMAND));
+    EXPECT_EQ(log[0].wParam, static_cast<WPARAM>(SC_CLOSE));
+    EXPECT_EQ(log[1].message, static_cast<UINT>(WM_CLOSE));
+    EXPECT_EQ(log[2].wParam, MAKEWPARAM(IDCANCEL, BN_CLICKED));
 }
 
 TEST_F(DialogManager, WindowRectAndPositionAgree) {
