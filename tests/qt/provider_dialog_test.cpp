@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -450,6 +451,55 @@ TEST_F(DialogManager, ModalBoxesDisableTheOwnerAndGiveItsFocusBack) {
                 EXPECT_EQ(Focus(), edit);
                 EndDialog(recorder.dialog, IDOK);
             });
+    EXPECT_EQ(Run(IDD_MAIN), IDOK);
+}
+
+TEST_F(DialogManager, AMessageBoxOpensCentredOverItsOwnerInsideTheWorkArea) {
+    // A long text, so that the box's final size differs from its first.
+    const char* text =
+        "Text of the box, long enough to be wrapped by the box at the width it takes.";
+    recorder.handler = [&](HWND h, UINT m, WPARAM w, LPARAM, INT_PTR*) {
+        if (m != WM_COMMAND || LOWORD(w) != IDC_RESULT || HIWORD(w) != 77) return false;
+        MessageBoxA(h, text, "Caption", MB_OK);
+        return true;
+    };
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    auto box = [] { return qtwin::testing::OpenMessageBox(); };
+    auto openBox = [&](int x, int y) {
+        SetWindowPos(recorder.dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SendMessageA(recorder.dialog, WM_COMMAND, MAKEWPARAM(IDC_RESULT, 77), 0);
+    };
+    script
+        .When(
+            "the main window", [&] { return Up(); }, [&] { openBox(40, 30); })
+        .When(
+            "the box over it", [&] { return box() != nullptr; },
+            [&] {
+                const QRect owner = WidgetOf(recorder.dialog)->frameGeometry();
+                const QRect shown = box()->frameGeometry();
+                EXPECT_LE(std::abs(shown.center().x() - owner.center().x()), 1)
+                    << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                    << shown.height();
+                EXPECT_LE(std::abs(shown.center().y() - owner.center().y()), 1);
+                EXPECT_TRUE(work.contains(shown));
+                QTest::keyClick(box(), Qt::Key_Return);
+            })
+        .When(
+            "the owner in the bottom right corner", [&] { return box() == nullptr; },
+            [&] { openBox(work.right() - 60, work.bottom() - 40); })
+        .When(
+            "the box kept inside", [&] { return box() != nullptr; },
+            [&] {
+                const QRect shown = box()->frameGeometry();
+                EXPECT_TRUE(work.contains(shown)) << shown.x() << "," << shown.y() << " "
+                                                  << shown.width() << "x" << shown.height();
+                EXPECT_EQ(shown.right(), work.right());
+                EXPECT_EQ(shown.bottom(), work.bottom());
+                QTest::keyClick(box(), Qt::Key_Return);
+            })
+        .When(
+            "the box gone", [&] { return box() == nullptr; },
+            [&] { EndDialog(recorder.dialog, IDOK); });
     EXPECT_EQ(Run(IDD_MAIN), IDOK);
 }
 
