@@ -231,6 +231,31 @@ TEST_F(DialogManager, MultiLineEditSetByTextSendsUpdateButNoChange) {
     Run(IDD_ABOUT);
 }
 
+TEST_F(DialogManager, AMultiLineEditsSelectionCountsInItsCrLfText) {
+    script.When(
+        "the About box", [&] { return Up(); },
+        [&] {
+            const HWND notice = Item(IDC_NOTICE);
+            SetWindowTextA(notice, "one\r\ntwo");
+            struct Case {
+                WPARAM start;
+                LPARAM end;
+                const char* copied;  // the clipboard holds lines ended by LF
+            };
+            const Case cases[] = {
+                {5, 8, "two"}, {0, 3, "one"}, {2, 6, "e\nt"}, {6, 100, "wo"}, {0, -1, "one\ntwo"}};
+            for (const Case& c : cases) {
+                QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+                SendMessageA(notice, EM_SETSEL, c.start, c.end);
+                SendMessageA(notice, WM_COPY, 0, 0);
+                EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied)
+                    << c.start << "," << c.end;
+            }
+            EndDialog(recorder.dialog, IDOK);
+        });
+    Run(IDD_ABOUT);
+}
+
 TEST_F(DialogManager, SelectionThenCopyPutsTheSelectedTextOnTheClipboard) {
     script.When(
         "the main window", [&] { return Up(); },
