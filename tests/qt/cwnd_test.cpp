@@ -1,10 +1,10 @@
 // CWnd's attachment of objects to window handles, over the provider.
+#include "ui/framework/cwnd.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
-
-#include "ui/framework/cwnd.h"
 
 namespace {
 
