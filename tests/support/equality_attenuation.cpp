@@ -1,7 +1,7 @@
 #include "tests/support/equality_attenuation.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "calc/runtime_pow.h"
 
@@ -25,9 +25,15 @@ std::optional<double> FindAttenuation(double rho) {
 }
 
 std::string ExactText(double value) {
+    // Seventeen significant digits read back as the same double. Not
+    // to_chars: the WebAssembly build's C++ library has no floating-point
+    // form of it. The point is "." under any locale.
     char text[32];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, written.ptr);
+    const int length = std::snprintf(text, sizeof text, "%.17g", value);
+    std::string exact(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+    for (char& c : exact)
+        if (c == ',') c = '.';
+    return exact;
 }
 
 std::string AttenuationTextForSwr3() {
