@@ -30,5 +30,7 @@ if(TOBREL_TESTS)
 endif()
 
 # Node programs: the WebAssembly inside the script, room for the
-# megabyte-long texts, the exit status handed to node.
-add_link_options(-sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+# megabyte-long texts, the exit status handed to node. Static data starts at
+# 64 KB, as on Windows, where no object lies in the first 64 KB: a resource
+# name argument below that is an ordinal (MAKEINTRESOURCE).
+add_link_options(-sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sGLOBAL_BASE=65536)

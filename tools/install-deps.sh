@@ -22,7 +22,9 @@ package_packages=(dpkg-dev file)
 # The tests, the checks, the fuzzing and sanitizer builds, the Windows cross
 # build and Wine to run it, the X desktop the smoke tests use, the X client
 # libraries (XTEST, DAMAGE) and session bus of the native benchmark, the
-# browser build (Emscripten, GoogleTest's sources for its tests under node).
+# browser build (Emscripten, GoogleTest's sources for its tests under node,
+# fonttools for its font) and headless Chromium with its driver for the
+# page's tests.
 test_packages=(
   clang clang-format libclang-rt-14-dev shellcheck
   libgtest-dev libbenchmark-dev locales
@@ -32,7 +34,8 @@ test_packages=(
   libx11-dev libxtst-dev libxdamage-dev dbus-daemon
   python3-pefile nsis
   appstream desktop-file-utils lintian unzip
-  emscripten googletest
+  emscripten googletest python3-fonttools
+  chromium chromium-driver python3-selenium
 )
 
 set_name=${1:-test}

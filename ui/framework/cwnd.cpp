@@ -1,37 +1,39 @@
 #include "ui/framework/cwnd.h"
 
-#include <vector>
+#include <array>
 
 namespace {
-// Windows with objects attached: the main window and the modal boxes over
-// it, so a short list serves; it grows as needed.
+// Windows with objects attached: the main window and at most one modal box
+// over it, so a small fixed table serves.
 struct Attachment {
     HWND hWnd;
     CWnd* pWnd;
 };
-std::vector<Attachment>& Attached() {
-    static std::vector<Attachment> attached;
-    return attached;
-}
+std::array<Attachment, 8> g_attached{};
 }  // namespace
 
 CWnd::~CWnd() { Detach(); }
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
     if (hWnd == nullptr) return nullptr;
-    for (const Attachment& a : Attached())
+    for (const Attachment& a : g_attached)
         if (a.hWnd == hWnd) return a.pWnd;
     return nullptr;
 }
 
 void CWnd::Attach(HWND hWnd) {
-    Detach();
-    Attached().push_back({hWnd, this});
-    m_hWnd = hWnd;
+    for (Attachment& a : g_attached) {
+        if (a.hWnd == nullptr) {
+            a = {hWnd, this};
+            m_hWnd = hWnd;
+            return;
+        }
+    }
 }
 
 void CWnd::Detach() {
-    std::erase_if(Attached(), [this](const Attachment& a) { return a.pWnd == this; });
+    for (Attachment& a : g_attached)
+        if (a.pWnd == this) a = {};
     m_hWnd = nullptr;
 }
 

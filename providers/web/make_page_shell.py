@@ -1,0 +1,63 @@
+"""Writes the page template with the dialog font inside.
+
+Liberation Sans (metric-compatible with Arial, SIL Open Font License) is cut
+down to the characters of Windows-1252, the program's code page, and stored
+as WOFF in base64 together with the metrics that size a dialog's character
+cell: units per em and the Windows ascent and descent.
+
+    make_page_shell.py FONT.ttf SHELL.html.in OUT.html
+"""
+import base64
+import io
+import json
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+
+def code_page_characters():
+    chars = set()
+    for byte in range(0x20, 0x100):
+        try:
+            chars.add(ord(bytes([byte]).decode("cp1252")))
+        except UnicodeDecodeError:
+            pass  # the five bytes Windows-1252 leaves undefined
+    return sorted(chars)
+
+
+def subset_font(path):
+    font = TTFont(path)
+    options = subset.Options()
+    options.flavor = "woff"
+    options.layout_features = ["kern"]
+    options.name_IDs = ["*"]  # keep the licence and copyright records
+    options.notdef_outline = True
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=code_page_characters())
+    subsetter.subset(font)
+    out = io.BytesIO()
+    font.flavor = "woff"
+    font.save(out)
+    os2 = font["OS/2"]
+    metrics = {
+        "unitsPerEm": font["head"].unitsPerEm,
+        "winAscent": os2.usWinAscent,
+        "winDescent": os2.usWinDescent,
+    }
+    return out.getvalue(), metrics
+
+
+def main():
+    font_path, template_path, out_path = sys.argv[1:4]
+    data, metrics = subset_font(font_path)
+    metrics["woff"] = base64.b64encode(data).decode("ascii")
+    with open(template_path, encoding="utf-8") as f:
+        page = f.read()
+    page = page.replace("@TOBREL_FONT@", json.dumps(metrics))
+    with open(out_path, "w", encoding="utf-8") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    main()
