@@ -30,7 +30,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev locales
   g++-mingw-w64-i686
   wine wine32:i386 fonts-wine
-  xvfb openbox xdotool xclip x11-apps x11-utils imagemagick
+  xvfb openbox xdotool xclip x11-apps x11-utils imagemagick strace
   libx11-dev libxtst-dev libxdamage-dev dbus-daemon
   python3-pefile nsis
   appstream desktop-file-utils lintian unzip

@@ -8,10 +8,17 @@
 #include "providers/qt/clipboard_keeper.h"
 #include "providers/qt/embedded_res.h"
 #include "providers/qt/qtwin.h"
+#include "providers/qt/session_bus.h"
 #include "win32/win32.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    qtwin::KeepSessionBusFromStarting();
+    // Qt sees only the program's name: its own options (-platform, -display,
+    // -reverse, -stylesheet...) are arguments like any other, for the program.
+    char fallbackName[] = "Tobrel";
+    char* qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    QApplication application(qtArgc, qtArgv);
     // The desktop entry (TOBREL_APP_ID.desktop) that the desktop shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOBREL_APP_ID));
     qtwin::RegisterResources(qtwin::EmbeddedResources());
