@@ -12,6 +12,7 @@
 #include "providers/qt/accessibility.h"
 #include "providers/qt/ansi.h"
 #include "providers/qt/dialog_font.h"
+#include "providers/qt/disabled_owner.h"
 #include "providers/qt/executable_module.h"
 #include "providers/qt/frame_extents.h"
 #include "providers/qt/modal_loop.h"
@@ -215,6 +216,10 @@ HICON Dialog::SetIcon(WPARAM which, HICON icon) {
             small->image.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     m_widget->setWindowIcon(windowIcon);
     return previous;
+}
+
+bool Dialog::IsEnabled() const {
+    return m_widget->isEnabled() && !DisabledOwner::IsDisabled(m_widget.get());
 }
 
 void Dialog::CloseRequested() { Send(WM_SYSCOMMAND, SC_CLOSE, 0); }

@@ -84,6 +84,9 @@ class Dialog final : public Window {
     void SetIconicForTesting(bool iconic);
     HICON SetIcon(WPARAM which, HICON icon);
 
+    // False while disabled, as under a modal box.
+    bool IsEnabled() const;
+
     // The close box: the system command SC_CLOSE, as the title bar sends it.
     void CloseRequested();
 

@@ -114,7 +114,7 @@ bool Dialog::IsDialogKey(Control* focused, QKeyEvent* e) const {
 }
 
 bool Dialog::HandleKey(Control* focused, QKeyEvent* e) {
-    if (!m_widget->isEnabled() || !IsDialogKey(focused, e)) return false;
+    if (!IsEnabled() || !IsDialogKey(focused, e)) return false;
     if (focused == nullptr) focused = FocusedControl();
     Do(emulation::DialogKeyAction(Items(), focused, StrokeOf(e)));
     return true;

@@ -1,8 +1,10 @@
 #include "providers/qt/edit_control.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include "providers/emulation/ansi.h"
@@ -16,6 +18,24 @@ namespace qtwin {
 namespace win = emulation::win;
 
 namespace {
+// The system's palette with every colour given, one object for every widget
+// that takes it: such a palette is not derived again from the parent's, so
+// its key stays the same and the style's cached pictures of the widget (a
+// scroll bar's arrows) are drawn once, not for every new window.
+const QPalette& SystemPaletteForGood() {
+    static const QPalette palette = [] {
+        QPalette p = QApplication::palette();
+        for (int group = 0; group < QPalette::NColorGroups; ++group)
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = static_cast<QPalette::ColorGroup>(group);
+                const auto r = static_cast<QPalette::ColorRole>(role);
+                p.setBrush(g, r, p.brush(g, r));
+            }
+        return p;
+    }();
+    return palette;
+}
+
 // An edit shows its selection only while it has the focus, as a Win32 edit
 // without ES_NOHIDESEL does; the selection itself stays.
 class SelectionShownWhenFocused final : public QObject {
@@ -95,6 +115,9 @@ QWidget* EditControl::CreateMultiLine(bool border, bool readOnly) {
                                                                         : Qt::ScrollBarAlwaysOff);
     m_multiLine->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
     m_multiLine->setTabChangesFocus(true);
+    // The scroll bars keep the system's colours for good, whatever the edit's own.
+    m_multiLine->verticalScrollBar()->setPalette(SystemPaletteForGood());
+    m_multiLine->horizontalScrollBar()->setPalette(SystemPaletteForGood());
     RouteKeysToDialog(*this, m_multiLine->viewport());
     QObject::connect(m_multiLine, &QPlainTextEdit::textChanged, [this] { Typed(); });
     return m_multiLine;

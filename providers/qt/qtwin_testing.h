@@ -20,6 +20,7 @@ QWidget* OpenMessageBox();                // innermost message box now shown
 int ControlId(HWND control);              // the template's id; 0 for a dialog
 std::vector<HWND> Controls(HWND dialog);  // every control, in template order
 QImage IconImage(HICON icon);             // the picture behind an icon handle
+bool IsEnabled(HWND dialog);              // false while disabled, as under a modal box
 
 // Makes IsIconic report `iconic`, hiding the controls as a minimized window
 // does, so that a render of the widget runs the program's minimized painting.

@@ -47,7 +47,7 @@ HMENU Dialog::SystemMenu(bool revert) {
 }
 
 void Dialog::PopupSystemMenu(const QPoint& globalPos, bool byMouse) {
-    if (!(Style() & win::kWsSysMenu) || !m_widget->isEnabled()) return;
+    if (!(Style() & win::kWsSysMenu) || !IsEnabled()) return;
     if (!m_menu) m_menu = std::make_unique<Menu>();
     QMenu popup(m_widget.get());
     for (const Menu::Item& item : m_menu->items) {

@@ -41,6 +41,11 @@ std::vector<HWND> Controls(HWND dialog) {
     return out;
 }
 
+bool IsEnabled(HWND dialog) {
+    Window* w = Window::FromHandle(dialog);
+    return w && w->AsDialog() && w->AsDialog()->IsEnabled();
+}
+
 QImage IconImage(HICON icon) {
     const Icon* i = IconFromHandle(icon);
     return i ? i->image : QImage();

@@ -32,7 +32,7 @@ void DialogWidget::paintEvent(QPaintEvent* event) { m_dialog.Paint(event); }
 void DialogWidget::closeEvent(QCloseEvent* event) {
     // The window closes only when the program ends the dialog.
     event->ignore();
-    if (isEnabled()) m_dialog.CloseRequested();
+    if (m_dialog.IsEnabled()) m_dialog.CloseRequested();
 }
 
 void DialogWidget::mousePressEvent(QMouseEvent* event) {

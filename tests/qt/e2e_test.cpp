@@ -201,7 +201,7 @@ TEST_F(Program, ExactEqualityShowsTheAlertFirstAndThenError) {
                 EXPECT_EQ(box->buttons()[0]->text(), QStringLiteral("OK"));
                 EXPECT_TRUE(box->buttons()[0]->icon().isNull());
                 EXPECT_EQ(box->icon(), QMessageBox::Warning);
-                EXPECT_FALSE(WidgetOf(main)->isEnabled()) << "modal over the main window";
+                EXPECT_FALSE(qtwin::testing::IsEnabled(main)) << "modal over the main window";
                 EXPECT_EQ(Text(IDC_RESULT), shownBefore) << "the result waits for the alert";
                 EXPECT_EQ(Text(IDC_ATTENUATION), exactHalf);
                 QTest::keyClick(box, Qt::Key_Return);
@@ -288,7 +288,7 @@ TEST_F(Program, AboutBoxFromTheButtonAndFromTheSystemMenuAlike) {
         const HWND about = ActiveDialog();
         EXPECT_EQ(WidgetOf(about)->windowTitle(), QStringLiteral("About Tobrel"));
         EXPECT_EQ(qobject_cast<QPushButton*>(Focus())->text(), QStringLiteral("OK"));
-        EXPECT_FALSE(WidgetOf(main)->isEnabled());
+        EXPECT_FALSE(qtwin::testing::IsEnabled(main));
         EXPECT_EQ(Text(about, IDC_ADDRESS), TOBREL_HOMEPAGE);
         EXPECT_EQ(Text(about, IDC_NOTICE).size(), 324u);
         // The notice wraps inside its box and scrolls.
@@ -321,7 +321,7 @@ TEST_F(Program, AboutBoxFromTheButtonAndFromTheSystemMenuAlike) {
         .When(
             "back in the main window", [&] { return MainUp(); },
             [&] {
-                EXPECT_TRUE(WidgetOf(main)->isEnabled());
+                EXPECT_TRUE(qtwin::testing::IsEnabled(main));
                 EXPECT_EQ(Text(IDC_ATTENUATION), "-3");
                 EXPECT_EQ(Text(IDC_RESULT), "1.00");
                 EXPECT_EQ(FocusId(), IDC_ABOUT) << "the button clicked keeps the focus";
@@ -358,7 +358,7 @@ TEST_F(Program, AboutBoxFromTheButtonAndFromTheSystemMenuAlike) {
         .When(
             "back again", [&] { return MainUp(); },
             [&] {
-                EXPECT_TRUE(WidgetOf(main)->isEnabled());
+                EXPECT_TRUE(qtwin::testing::IsEnabled(main));
                 Key(Qt::Key_Escape);
             });
     Run();

@@ -417,7 +417,7 @@ TEST_F(DialogManager, ModalBoxesDisableTheOwnerAndGiveItsFocusBack) {
             "the About box over it",
             [&] { return qtwin::testing::ActiveDialog() != recorder.dialog; },
             [&] {
-                EXPECT_FALSE(WidgetOf(recorder.dialog)->isEnabled());
+                EXPECT_FALSE(qtwin::testing::IsEnabled(recorder.dialog));
                 QTest::keyClick(edit, Qt::Key_9);  // the disabled owner takes no keys
                 EXPECT_EQ(Text(IDC_ATTENUATION), "-3.5");
                 QTest::keyClick(WidgetOf(qtwin::testing::ActiveDialog())->focusWidget(),
@@ -427,7 +427,7 @@ TEST_F(DialogManager, ModalBoxesDisableTheOwnerAndGiveItsFocusBack) {
             "the About box gone", [&] { return qtwin::testing::ActiveDialog() == recorder.dialog; },
             [&] {
                 EXPECT_EQ(nested, IDCANCEL);
-                EXPECT_TRUE(WidgetOf(recorder.dialog)->isEnabled());
+                EXPECT_TRUE(qtwin::testing::IsEnabled(recorder.dialog));
                 EXPECT_EQ(Focus(), edit);
                 EXPECT_EQ(edit->cursorPosition(), 2);
                 SendMessageA(recorder.dialog, WM_COMMAND, MAKEWPARAM(IDC_RESULT, 77), 0);
@@ -439,14 +439,14 @@ TEST_F(DialogManager, ModalBoxesDisableTheOwnerAndGiveItsFocusBack) {
                 EXPECT_EQ(box->windowTitle(), QStringLiteral("Caption"));
                 EXPECT_EQ(box->text(), QStringLiteral("Text of the box"));
                 EXPECT_EQ(box->buttons().size(), 1);
-                EXPECT_FALSE(WidgetOf(recorder.dialog)->isEnabled());
+                EXPECT_FALSE(qtwin::testing::IsEnabled(recorder.dialog));
                 QTest::keyClick(box, Qt::Key_Return);
             })
         .When(
             "the message box gone", [&] { return qtwin::testing::OpenMessageBox() == nullptr; },
             [&] {
                 EXPECT_EQ(boxResult, IDOK);
-                EXPECT_TRUE(WidgetOf(recorder.dialog)->isEnabled());
+                EXPECT_TRUE(qtwin::testing::IsEnabled(recorder.dialog));
                 EXPECT_EQ(Focus(), edit);
                 EndDialog(recorder.dialog, IDOK);
             });

@@ -61,7 +61,10 @@ for options in "-platform nosuch" "-display :999" "-qwindowtitle X" \
 done
 
 # Without a session bus: no process but the program's threads, no file.
+# (A sanitizer build's leak check stops the threads through a helper of its
+# own at exit, and cannot under strace: it is left out of the traced runs.)
 trace=$tmp/trace
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd "$tmp" && env -u DBUS_SESSION_BUS_ADDRESS HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
     timeout 20 strace -f -o "$trace" -e trace=%file,%process "$program" >/dev/null 2>&1)
 check "traced without a session bus, the program runs" 0 "$?"
