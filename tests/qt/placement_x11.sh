@@ -5,11 +5,14 @@
 # and a box over a main window moved half off the screen kept inside the
 # work area. Centres match within a pixel.
 #
-#   placement_x11.sh <path to Tobrel>
+#   placement_x11.sh <path to Tobrel> <path to the equality probe>
+#
+# The probe prints the attenuation that raises the alert with input SWR 3.
 #
 # Ends with "N passed, M failed".
 set -u
 program=$1
+equality=$("$2") || { echo "no attenuation raises the alert" >&2; exit 1; }
 passed=0
 failed=0
 check() {  # check <what> <expected> <actual>
@@ -157,7 +160,7 @@ if [ -n "$main" ]; then
     xdotool key --delay 30 alt+s
     xdotool type --delay 20 3
     xdotool key --delay 30 alt+a
-    xdotool type --delay 20 -- -3.0102999566398116
+    xdotool type --delay 20 -- "$equality"
     alert=$(window_named Tobrel "$main")
     check "the alert is centred over the main window" centred \
         "$(centred "$(framed "${alert:-0}")" "$main_frame")"
@@ -171,7 +174,7 @@ if [ -n "$main" ]; then
     wait_for "-151 -120" bash -c "framed $main | cut -d' ' -f1-2" >/dev/null
     check "the main window is half off the screen" "-151 -120" "$(framed "$main" | cut -d' ' -f1-2)"
     xdotool key --delay 30 BackSpace
-    xdotool type --delay 20 6
+    xdotool type --delay 20 "${equality: -1}"
     alert=$(window_named Tobrel "$main")
     check "the alert stays inside the work area" inside "$(inside "$(asked "${alert:-0}")" "$work")"
     xdotool key Return

@@ -3,10 +3,10 @@
 // With input SWR 3, rho = (3 - 1) / (3 + 1) is exactly 0.5, so the alert comes
 // when 10^(A * 0.1) is exactly 0.5, near A = -3.0103. Whether and where that
 // happens depends on the runtime's pow to the last bit, so the value is found
-// here, with the same pow and start-up unit as Tobrel.EXE, by the search that
-// the native tests use. It asks pow alone, not the program's arithmetic, so
-// the driver's check of the alert still sees a fault there. Exits 1 if no
-// attenuation meets it.
+// here, by the search the unit tests use, with the program's pow (on Windows
+// also with its start-up unit). It asks pow alone, not the program's
+// arithmetic, so a check of the alert with this text still sees a fault
+// there. Exits 1 if no attenuation meets it.
 #include <cstdio>
 #include <string>
 
