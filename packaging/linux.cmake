@@ -49,6 +49,7 @@ set(_python ${TOBREL_PYTHON3} -B)
 if(TOBREL_TESTS)
   add_test(NAME packaging_scripts COMMAND ${_python} ${_scripts}/test_scripts.py)
   set_tests_properties(packaging_scripts PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+  add_test(NAME packaging_normalize COMMAND ${_python} ${_scripts}/test_normalize.py)
 endif()
 
 if(NOT DEFINED TOBREL_RES_FILE)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the last commit twice, from two clones in differently named
-# folders one after the other, and checks that Tobrel.EXE, the .deb and the
-# Windows zip come out byte for byte the same, and that the executable's time
-# stamp is the commit's time, not the build's.
+# folders one after the other (the second in another time zone and with
+# another umask), and checks that Tobrel.EXE, the .deb and the Windows zip
+# come out byte for byte the same, that the zip is in name order and that
+# the executable's time stamp is the commit's time, not the build's.
 #
 #   tools/reproducible-check.sh
 #
@@ -50,10 +51,13 @@ build() {
     (cd "$dir/build-win" && cpack -G ZIP -B "$dir/build-win/packages")
 }
 
+# The second build also runs 14 hours east of UTC and with another umask,
+# as on another builder's machine.
+build_elsewhere() { (umask 002 && TZ=XYZ-14 build "$@"); }
 first=$work/first/tobrel
 second=$work/elsewhere/another-name
 check "build in $first" build "$first"
-check "build in $second" build "$second"
+check "build in $second (time zone UTC+14, umask 002)" build_elsewhere "$second"
 
 same() {  # same RELATIVE_GLOB: the one file it names is identical in both builds
   local a b
@@ -67,6 +71,17 @@ same() {  # same RELATIVE_GLOB: the one file it names is identical in both build
 check "Tobrel.EXE is byte-identical" same build-win/app/Tobrel.EXE
 check "the .deb is byte-identical" same "build/packages/tobrel_*.deb"
 check "the Windows zip is byte-identical" same "build-win/packages/Tobrel-*-win32.zip"
+
+# CPack's zip follows the order of the file system, which differs from one
+# machine to another.
+zip_in_name_order() {
+  local zip names
+  zip=$(compgen -G "$first/build-win/packages/Tobrel-*-win32.zip") || return 1
+  names=$(unzip -Z1 "$zip") || return 1
+  echo "$names"
+  [ "$names" = "$(LC_ALL=C sort <<<"$names")" ]
+}
+check "the zip lists its files in name order" zip_in_name_order
 
 pe_time_stamp() {
   /usr/bin/python3 -c 'import sys, pefile

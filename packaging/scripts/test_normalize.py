@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Tests of normalize_zip.py and normalize_ar.py: two packages of the same
+files, packed in other orders, at other times and with other modes, come
+out byte for byte alike."""
+import os
+import sys
+import tempfile
+import unittest
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import normalize_ar  # noqa: E402
+import normalize_zip  # noqa: E402
+
+EPOCH = 1797619649  # 2026-12-18 18:47:29 UTC
+FILES = {"Tobrel-1/": None, "Tobrel-1/Tobrel.EXE": b"MZ program", "Tobrel-1/README.txt": b"read me\r\n"}
+
+
+def make_zip(path, order, date_time, modes):
+    with zipfile.ZipFile(path, "w") as z:
+        for name in order:
+            info = zipfile.ZipInfo(name, date_time=date_time)
+            info.create_system = 3
+            info.external_attr = modes[name] << 16
+            z.writestr(info, FILES[name] or b"", zipfile.ZIP_DEFLATED)
+
+
+class NormalizeTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def test_order_times_and_modes_no_longer_show(self):
+        a, b = self.path("a.zip"), self.path("b.zip")
+        make_zip(a, ["Tobrel-1/", "Tobrel-1/Tobrel.EXE", "Tobrel-1/README.txt"], (2026, 12, 19, 3, 47, 28),
+                 {"Tobrel-1/": 0o040775, "Tobrel-1/Tobrel.EXE": 0o100775, "Tobrel-1/README.txt": 0o100664})
+        make_zip(b, ["Tobrel-1/README.txt", "Tobrel-1/", "Tobrel-1/Tobrel.EXE"], (2030, 1, 1, 0, 0, 0),
+                 {"Tobrel-1/": 0o040700, "Tobrel-1/Tobrel.EXE": 0o100700, "Tobrel-1/README.txt": 0o100600})
+        with open(a, "rb") as f, open(b, "rb") as g:
+            self.assertNotEqual(f.read(), g.read())
+        for path in (a, b):
+            normalize_zip.normalize(path, EPOCH)
+        with open(a, "rb") as f, open(b, "rb") as g:
+            self.assertEqual(f.read(), g.read())
+
+    def test_sorted_by_name_at_the_source_date_in_utc_with_plain_modes(self):
+        path = self.path("z.zip")
+        make_zip(path, ["Tobrel-1/Tobrel.EXE", "Tobrel-1/README.txt", "Tobrel-1/"], (2027, 6, 1, 12, 0, 0),
+                 {"Tobrel-1/": 0o040700, "Tobrel-1/Tobrel.EXE": 0o100750, "Tobrel-1/README.txt": 0o100600})
+        normalize_zip.normalize(path, EPOCH)
+        with zipfile.ZipFile(path) as z:
+            infos = z.infolist()
+            self.assertEqual([i.filename for i in infos],
+                             ["Tobrel-1/", "Tobrel-1/README.txt", "Tobrel-1/Tobrel.EXE"])
+            # In UTC, to the two seconds a zip's time can hold.
+            self.assertEqual({i.date_time for i in infos}, {(2026, 12, 18, 18, 47, 28)})
+            self.assertEqual([i.external_attr >> 16 for i in infos], [0o040755, 0o100644, 0o100755])
+            self.assertEqual({i.extra for i in infos}, {b""})
+            for name, data in FILES.items():
+                if data is not None:
+                    self.assertEqual(z.read(name), data)
+
+    def test_without_a_source_date_each_entry_keeps_its_time(self):
+        path = self.path("t.zip")
+        make_zip(path, ["Tobrel-1/Tobrel.EXE"], (2027, 6, 1, 12, 0, 0), {"Tobrel-1/Tobrel.EXE": 0o100755})
+        normalize_zip.normalize(path)
+        with zipfile.ZipFile(path) as z:
+            self.assertEqual(z.infolist()[0].date_time, (2027, 6, 1, 12, 0, 0))
+
+
+def ar_member(name, mode, data):
+    header = (name.ljust(16) + "1797619649".ljust(12) + "0".ljust(6) + "0".ljust(6) +
+              mode.ljust(8) + str(len(data)).ljust(10) + "`\n").encode()
+    return header + data + b"\n" * (len(data) % 2)
+
+
+class NormalizeArTest(unittest.TestCase):
+    def archive(self, mode):
+        return b"!<arch>\n" + b"".join(ar_member(name, mode, data) for name, data in [
+            ("debian-binary", b"2.0\n"), ("control.tar.gz", b"odd"), ("data.tar.gz", b"even")])
+
+    def test_member_modes_of_any_umask_become_644(self):
+        group_writable, plain = self.archive("100664"), self.archive("100644")
+        self.assertNotEqual(group_writable, plain)
+        self.assertEqual(normalize_ar.normalize(group_writable), plain)
+        self.assertEqual(normalize_ar.normalize(plain), plain)
+
+    def test_a_member_of_odd_size_is_followed_by_its_padding(self):
+        archive = self.archive("100600")
+        self.assertEqual(len(normalize_ar.normalize(archive)), len(archive))
+        self.assertEqual(normalize_ar.normalize(archive).count(b"100644  "), 3)
+
+    def test_other_files_are_refused(self):
+        with self.assertRaises(ValueError):
+            normalize_ar.normalize(b"PK\3\4 a zip")
+        with self.assertRaises(ValueError):
+            normalize_ar.normalize(self.archive("100644")[:-30])  # a header cut short
+        with self.assertRaises(ValueError):
+            normalize_ar.normalize(self.archive("100644")[:-3])  # a member cut short
+
+
+if __name__ == "__main__":
+    unittest.main()
