@@ -27,7 +27,8 @@ struct ResourceId {
 
     static ResourceId Ordinal(std::uint16_t id) { return {id, {}}; }
     // A Win32 name argument: MAKEINTRESOURCE ordinal, "#123", or a name
-    // compared without regard to case.
+    // compared without regard to case. As on Windows, a value below 0x10000
+    // is an ordinal, so no string may live in the first 64 KiB of memory.
     static std::optional<ResourceId> FromArgument(const char* argument);
 };
 
