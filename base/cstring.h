@@ -19,7 +19,6 @@ class CString {
 
     std::size_t GetLength() const { return m_text.size(); }
     bool IsEmpty() const { return m_text.empty(); }
-    void Empty() { m_text.clear(); }
 
     // Zero-terminated view for calls that take a C string.
     const char* GetString() const { return m_text.c_str(); }
@@ -44,10 +43,6 @@ class CString {
     }
     CString& operator=(std::string_view text) {
         m_text.assign(text);
-        return *this;
-    }
-    CString& operator+=(std::string_view text) {
-        m_text.append(text);
         return *this;
     }
 

@@ -172,14 +172,17 @@ void Dialog::Paint(QPaintEvent* event) {
     m_paintEvent = nullptr;
 }
 
-QMargins Dialog::FrameMargins() const {
-    // Qt knows the frame of a shown window, and on some platforms of any
-    // window; until then, what the window manager said.
-    const QRect frame = m_widget->frameGeometry(), client = m_widget->geometry();
-    if (frame == client && !m_widget->isVisible()) return m_frame;
+QMargins FrameMarginsOf(const QWidget* window, const QMargins& announced) {
+    // Qt knows the frame of a framed window, and on some platforms of any
+    // window; until then (a box is placed as it is being shown), what the
+    // window manager said.
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    if (frame == client) return announced;
     return QMargins(client.left() - frame.left(), client.top() - frame.top(),
                     frame.right() - client.right(), frame.bottom() - client.bottom());
 }
+
+QMargins Dialog::FrameMargins() const { return FrameMarginsOf(m_widget.get(), m_frame); }
 
 QRect Dialog::FrameGeometry() const { return m_widget->geometry().marginsAdded(FrameMargins()); }
 

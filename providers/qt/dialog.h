@@ -114,6 +114,10 @@ class Dialog final : public Window {
     ModalLoop m_loop;
 };
 
+// The frame around a top-level window: Qt's once it knows it, else what the
+// window manager announced (frame_extents.h).
+QMargins FrameMarginsOf(const QWidget* window, const QMargins& announced);
+
 // Routes the keys that reach `widget` (a control's widget, or a part of it)
 // through the dialog manager of `control`'s dialog before the widget sees them.
 void RouteKeysToDialog(Control& control, QWidget* widget);

@@ -53,11 +53,13 @@ class PlacedMessageBox final : public QMessageBox {
         // A minimized owner has no place on the screen to centre over.
         const bool over = m_owner && !m_owner->IsIconic();
         const RECT owner = over ? RectOf(m_owner->FrameGeometry()) : RECT{};
-        const QMargins frame = qtwin::RequestFrameExtents(windowHandle());
+        const QMargins frame =
+            qtwin::FrameMarginsOf(this, qtwin::RequestFrameExtents(windowHandle()));
         const QSize size = this->size().grownBy(frame);
         const emulation::Point at =
             emulation::CenteredPosition(size.width(), size.height(), over ? &owner : nullptr, work);
-        move(at.x + frame.left(), at.y + frame.top());  // not shown yet: the client's place
+        // Not shown yet: placed by the client, inside the frame.
+        setGeometry(QRect(QPoint(at.x + frame.left(), at.y + frame.top()), this->size()));
     }
 
     const qtwin::Dialog* m_owner;
