@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "win32/win32.h"
 #include "providers/qt/qtwin_testing.h"
+#include "win32/win32.h"
 
 namespace {
 
