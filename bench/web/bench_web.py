@@ -5,8 +5,10 @@ turn, RUNS times each.
 
   - start-up: from the start of the navigation to the main window painted
     (two animation frames after its frame is shown), performance.now();
-  - keystroke: from the keydown of one real key in the attenuation field to
-    the result field's text set, performance.now() in the page;
+  - keystroke: from the keydown of one real key in the attenuation field
+    (and from its input event, which the driver's separate key and character
+    events come apart from) to the result field's text set, performance.now()
+    in the page, whose resolution is 0.1 ms;
   - the size of Tobrel.html and of its gzip.
 
     bench/web/bench_web.py build-web/app/Tobrel.html [RUNS]
@@ -34,6 +36,7 @@ PROBE = r"""
     },
   });
   addEventListener('keydown', () => { window.__bench.keyDown = performance.now(); }, true);
+  addEventListener('input', () => { window.__bench.input = performance.now(); }, true);
   function painted() {
     requestAnimationFrame(() => requestAnimationFrame(() => {
       window.__bench.painted = performance.now();
@@ -63,8 +66,9 @@ def measure(pg, url):
     pg.wait(lambda: pg.focused_id() == p.ATTENUATION, "the focus in the first field")
     pg.keys("2")  # replaces the selected "0": out of range
     pg.wait(lambda: pg.value(p.RESULT) == "Wrong data!", "the result")
-    key = pg.js("return window.__bench.resultSet - window.__bench.keyDown")
-    return painted, key
+    key, work = pg.js("const b = window.__bench;"
+                      "return [b.resultSet - b.keyDown, b.resultSet - b.input];")
+    return painted, key, work
 
 
 def summary(values):
@@ -81,22 +85,22 @@ def main():
     try:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
         pg = p.Page(driver, page_file.as_uri())
-        results = {"Tobrel.html": ([], []), "bare page": ([], [])}
+        results = {"Tobrel.html": ([], [], []), "bare page": ([], [], [])}
         measure(pg, page_file.as_uri())  # warm the browser's caches alike for both
         measure(pg, bare)
         for _ in range(runs):
             for name, url in (("Tobrel.html", page_file.as_uri()), ("bare page", bare)):
-                painted, key = measure(pg, url)
-                results[name][0].append(painted)
-                results[name][1].append(key)
+                for series, value in zip(results[name], measure(pg, url)):
+                    series.append(value)
     finally:
         driver.quit()
     data = page_file.read_bytes()
     print("Tobrel.html: %d bytes, %d bytes gzipped (gzip -9)" % (
         len(data), len(gzip.compress(data, 9))))
-    for name, (painted, key) in results.items():
+    for name, (painted, key, work) in results.items():
         print("%-12s start-up to painted: %s" % (name, summary(painted)))
-        print("%-12s keystroke to result: %s" % (name, summary(key)))
+        print("%-12s keydown to result:   %s" % (name, summary(key)))
+        print("%-12s input to result:     %s" % (name, summary(work)))
     ratio = statistics.median(results["Tobrel.html"][0]) / statistics.median(results["bare page"][0])
     print("start-up, Tobrel.html / bare page (medians): %.2f" % ratio)
 

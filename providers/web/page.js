@@ -8,7 +8,13 @@
 // Every frame is drawn by the page: caption with the small icon and the
 // title, and the close box.
 
-/* global Module, HEAP32, HEAPU8, HEAPU16 */
+/* global Module, HEAP32, HEAPU8, HEAPU16, addRunDependency, removeRunDependency */
+
+// The program starts once the dialog font is ready: its metrics size the dialogs.
+Module['preRun'] = [function () {
+  addRunDependency('tobrel-font');
+  Module['tobrelFontReady'].then(function () { removeRunDependency('tobrel-font'); });
+}];
 
 var tobrelPage = (function () {
   'use strict';
@@ -357,6 +363,9 @@ var tobrelPage = (function () {
     }
     d.icon.src = imageUrl(pointer, length, 'image/x-icon');
     d.icon.hidden = false;
+    // The main window's icon is the page's too.
+    const pageIcon = document.getElementById('tobrel-page-icon');
+    if (!d.owner && pageIcon) pageIcon.href = d.icon.src;
   }
 
   function setTitle(handle, text) {

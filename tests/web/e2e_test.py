@@ -119,6 +119,30 @@ class StartUp(PageTest):
         fetched = [u for u in pg.network_requests() if not u.startswith(("data:", "blob:"))]
         self.assertEqual(fetched, [pg.url])
 
+    def test_served_by_a_web_server(self):
+        import functools
+        import http.server
+        import threading
+        pg = self.page
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler,
+                                    directory=str(Path(PAGE_FILE).resolve().parent))
+        handler.log_message = lambda *args: None
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            url = "http://127.0.0.1:%d/%s" % (server.server_port, Path(PAGE_FILE).name)
+            pg.network_requests()
+            self.driver.get(url)
+            pg.wait(lambda: pg.dialog(p.MAIN) is not None and pg.focused_id() == p.ATTENUATION,
+                    "the main window from the web server")
+            pg.keys("-", "2")
+            self.wait_value(p.RESULT, "1.00")
+            fetched = [u for u in pg.network_requests() if not u.startswith(("data:", "blob:"))]
+            self.assertEqual(fetched, [url])
+        finally:
+            server.shutdown()
+            server.server_close()
+
 
 class Typing(PageTest):
     def test_live_results_while_typing(self):
