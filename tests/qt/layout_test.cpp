@@ -25,6 +25,7 @@
 #include "res/resource.h"
 #include "tests/qt/pixel_maps.h"
 #include "tests/qt/program.h"
+#include "tests/support/dialog_layout.h"
 #include "win32/win32.h"
 
 namespace {
@@ -113,28 +114,31 @@ void ExpectALineFitsEdit(QWidget* edit) {
     }
 }
 
-// Every control of the dialog against its template.
-void ExpectLaidOutAsTheTemplate(HWND dialog, int templateId) {
-    const emulation::DialogTemplate tpl = Template(templateId);
+// Every control of the dialog where the layout table puts it; the template
+// gives only the styles that decide how a label's text wraps.
+void ExpectLaidOutAsTheTemplate(HWND dialog, const layout::Dialog& layout) {
+    const emulation::DialogTemplate tpl = Template(layout.id);
     QWidget* window = WidgetOf(dialog);
     const double scale = ScaleOfTheRun();
     EXPECT_EQ(window->devicePixelRatioF(), scale);
     const QRect client(QPoint(0, 0), window->size());
-    EXPECT_EQ(client.size(), QSize(emulation::DluToPixelsX(tpl.cx, kUnits),
-                                   emulation::DluToPixelsY(tpl.cy, kUnits)));
+    EXPECT_EQ(client.size(), QSize(emulation::DluToPixelsX(layout.cx, kUnits),
+                                   emulation::DluToPixelsY(layout.cy, kUnits)));
     const std::vector<HWND> controls = qtwin::testing::Controls(dialog);
-    ASSERT_EQ(controls.size(), tpl.items.size());
+    ASSERT_EQ(controls.size(), layout.controls.size());
+    ASSERT_EQ(tpl.items.size(), layout.controls.size());
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const emulation::DialogItemTemplate& item = tpl.items[i];
+        const layout::Control& control = layout.controls[i];
         SCOPED_TRACE("control " + std::to_string(i + 1));
         QWidget* widget = WidgetOf(controls[i]);
-        QRect want = qtwin::DluRect(item.x, item.y, item.cx, item.cy, kUnits);
-        const DWORD type = item.style & win::kSsTypeMask;
-        const bool picture = emulation::ClassAtom(item) == emulation::atom::kStatic &&
-                             (type == win::kSsIcon || type == win::kSsBitmap);
+        if (control.id != layout::kNoId) {
+            EXPECT_EQ(qtwin::testing::ControlId(controls[i]), control.id);
+        }
+        QRect want = qtwin::DluRect(control.x, control.y, control.cx, control.cy, kUnits);
+        const bool picture = control.picture != 0;
         if (picture) {
             // Shown at the picture's own size: the system icon size, or the bitmap's.
-            const bool icon = type == win::kSsIcon;
+            const bool icon = control.picture == IDI_MAIN;
             const QImage image = ReadPixelMap(icon ? "antenna32.txt" : "picture.txt");
             want.setSize(icon ? QSize(32, 32) : QSize(46, 52));
             ExpectDrawnPixelForPixel(widget, image, scale);
@@ -144,19 +148,22 @@ void ExpectLaidOutAsTheTemplate(HWND dialog, int templateId) {
 
         char text[512];
         GetWindowTextA(controls[i], text, sizeof text);
+        if (control.text != nullptr && control.cls != layout::kEdit) {
+            EXPECT_STREQ(text, control.text);
+        }
         if (auto* button = qobject_cast<QPushButton*>(widget))
             ExpectTextFitsButton(button);
-        else if (emulation::ClassAtom(item) == emulation::atom::kEdit)
+        else if (control.cls == layout::kEdit)
             ExpectALineFitsEdit(widget);
-        else if (!picture && emulation::ClassAtom(item) == emulation::atom::kStatic)
-            ExpectTextFitsLabel(widget, QString::fromLatin1(text), item.style);
-        else if (emulation::ClassAtom(item) == emulation::atom::kButton)  // a group box's caption
+        else if (!picture && control.cls == layout::kStatic)
+            ExpectTextFitsLabel(widget, QString::fromLatin1(text), tpl.items[i].style);
+        else if (control.cls == layout::kButton)  // a group box's caption
             ExpectTextFitsLabel(widget, QString::fromLatin1(text), win::kSsLeftNoWordWrap);
     }
     const QString dir = qEnvironmentVariable("TOBREL_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
         const QString file =
-            QDir(dir).filePath(QStringLiteral("dialog%1-scale%2.png").arg(templateId).arg(scale));
+            QDir(dir).filePath(QStringLiteral("dialog%1-scale%2.png").arg(layout.id).arg(scale));
         EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
     }
 }
@@ -168,13 +175,13 @@ TEST_F(Program, BothDialogsKeepTheirLayoutAtTheScaleOfTheRun) {
         .When(
             "the main window", [&] { return MainUp(); },
             [&] {
-                ExpectLaidOutAsTheTemplate(main, IDD_MAIN);
+                ExpectLaidOutAsTheTemplate(main, layout::kMain);
                 QTest::mouseClick(WidgetOf(GetDlgItem(main, IDC_ABOUT)), Qt::LeftButton);
             })
         .When(
             "the About box", [&] { return AboutUp(); },
             [&] {
-                ExpectLaidOutAsTheTemplate(qtwin::testing::ActiveDialog(), IDD_ABOUT);
+                ExpectLaidOutAsTheTemplate(qtwin::testing::ActiveDialog(), layout::kAbout);
                 Key(Qt::Key_Escape);
             })
         .When(

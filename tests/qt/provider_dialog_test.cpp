@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -225,6 +226,31 @@ TEST_F(DialogManager, MultiLineEditSetByTextSendsUpdateButNoChange) {
             EXPECT_TRUE(recorder.Commands(EN_CHANGE).empty());
             EXPECT_EQ(Text(IDC_NOTICE), "one\r\ntwo");
             EXPECT_EQ(SendMessageA(Item(IDC_NOTICE), WM_GETTEXTLENGTH, 0, 0), 8);
+            EndDialog(recorder.dialog, IDOK);
+        });
+    Run(IDD_ABOUT);
+}
+
+TEST_F(DialogManager, AMultiLineEditsSelectionCountsInItsCrLfText) {
+    script.When(
+        "the About box", [&] { return Up(); },
+        [&] {
+            const HWND notice = Item(IDC_NOTICE);
+            SetWindowTextA(notice, "one\r\ntwo");
+            struct Case {
+                WPARAM start;
+                LPARAM end;
+                const char* copied;  // the clipboard holds lines ended by LF
+            };
+            const Case cases[] = {
+                {5, 8, "two"}, {0, 3, "one"}, {2, 6, "e\nt"}, {6, 100, "wo"}, {0, -1, "one\ntwo"}};
+            for (const Case& c : cases) {
+                QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+                SendMessageA(notice, EM_SETSEL, c.start, c.end);
+                SendMessageA(notice, WM_COPY, 0, 0);
+                EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied)
+                    << c.start << "," << c.end;
+            }
             EndDialog(recorder.dialog, IDOK);
         });
     Run(IDD_ABOUT);
@@ -450,6 +476,55 @@ TEST_F(DialogManager, ModalBoxesDisableTheOwnerAndGiveItsFocusBack) {
                 EXPECT_EQ(Focus(), edit);
                 EndDialog(recorder.dialog, IDOK);
             });
+    EXPECT_EQ(Run(IDD_MAIN), IDOK);
+}
+
+TEST_F(DialogManager, AMessageBoxOpensCentredOverItsOwnerInsideTheWorkArea) {
+    // A long text, so that the box's final size differs from its first.
+    const char* text =
+        "Text of the box, long enough to be wrapped by the box at the width it takes.";
+    recorder.handler = [&](HWND h, UINT m, WPARAM w, LPARAM, INT_PTR*) {
+        if (m != WM_COMMAND || LOWORD(w) != IDC_RESULT || HIWORD(w) != 77) return false;
+        MessageBoxA(h, text, "Caption", MB_OK);
+        return true;
+    };
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    auto box = [] { return qtwin::testing::OpenMessageBox(); };
+    auto openBox = [&](int x, int y) {
+        SetWindowPos(recorder.dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SendMessageA(recorder.dialog, WM_COMMAND, MAKEWPARAM(IDC_RESULT, 77), 0);
+    };
+    script
+        .When(
+            "the main window", [&] { return Up(); }, [&] { openBox(40, 30); })
+        .When(
+            "the box over it", [&] { return box() != nullptr; },
+            [&] {
+                const QRect owner = WidgetOf(recorder.dialog)->frameGeometry();
+                const QRect shown = box()->frameGeometry();
+                EXPECT_LE(std::abs(shown.center().x() - owner.center().x()), 1)
+                    << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                    << shown.height();
+                EXPECT_LE(std::abs(shown.center().y() - owner.center().y()), 1);
+                EXPECT_TRUE(work.contains(shown));
+                QTest::keyClick(box(), Qt::Key_Return);
+            })
+        .When(
+            "the owner in the bottom right corner", [&] { return box() == nullptr; },
+            [&] { openBox(work.right() - 60, work.bottom() - 40); })
+        .When(
+            "the box kept inside", [&] { return box() != nullptr; },
+            [&] {
+                const QRect shown = box()->frameGeometry();
+                EXPECT_TRUE(work.contains(shown)) << shown.x() << "," << shown.y() << " "
+                                                  << shown.width() << "x" << shown.height();
+                EXPECT_EQ(shown.right(), work.right());
+                EXPECT_EQ(shown.bottom(), work.bottom());
+                QTest::keyClick(box(), Qt::Key_Return);
+            })
+        .When(
+            "the box gone", [&] { return box() == nullptr; },
+            [&] { EndDialog(recorder.dialog, IDOK); });
     EXPECT_EQ(Run(IDD_MAIN), IDOK);
 }
 

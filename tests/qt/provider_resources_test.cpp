@@ -20,6 +20,7 @@
 #include "providers/qt/qtwin_testing.h"
 #include "res/resource.h"
 #include "tests/qt/pixel_maps.h"
+#include "tests/support/dialog_layout.h"
 #include "win32/win32.h"
 
 namespace {
@@ -68,86 +69,37 @@ void ExpectSamePixels(const QImage& actual, const QImage& expected, const char* 
 }  // namespace
 
 TEST(DialogTemplates, BothFormsReadControlByControl) {
-    struct Item {
-        std::uint16_t atom;
-        int id;
-        const char* text;  // null: the text is the ordinal `resource`
-        int resource, x, y, cx, cy;
-    };
-    struct Case {
-        int dialog;
-        bool extended;
-        const char* caption;
-        int cx, cy;
-        std::vector<Item> items;
-    };
-    constexpr std::uint16_t B = emulation::atom::kButton, E = emulation::atom::kEdit,
-                            S = emulation::atom::kStatic;
-    const Case cases[] = {
-        {IDD_MAIN,
-         true,
-         "Tobrel",
-         214,
-         149,
-         {{B, -1, "Input", 0, 7, 7, 130, 60},
-          {S, -1, "Cable &Attenuation (actual value in dB):", 0, 12, 22, 63, 18},
-          {E, IDC_ATTENUATION, "", 0, 77, 22, 55, 14},
-          {S, -1, "Checked &SWR at input of cable:", 0, 12, 47, 60, 16},
-          {E, IDC_INPUT_SWR, "", 0, 77, 47, 55, 14},
-          {B, -1, "Result", 0, 7, 72, 130, 35},
-          {S, -1, "Actual antenna SWR:", 0, 12, 87, 64, 15},
-          {E, IDC_RESULT, "", 0, 77, 87, 55, 14},
-          {S, -1, nullptr, -1, 7, 112, 200, 34},
-          {B, IDC_ABOUT, "About", 0, 157, 7, 50, 14},
-          {B, IDCANCEL, "Exit", 0, 157, 23, 50, 14},
-          {S, -1, nullptr, IDB_PICTURE, 178, 79, 23, 26}}},
-        {IDD_ABOUT,
-         false,
-         "About Tobrel",
-         185,
-         174,
-         {{S, -1, "Tobrel ver.1.0", 0, 29, 7, 150, 8},
-          {S, -1, nullptr, -1, 29, 22, 80, 10},
-          {B, IDOK, "OK", 0, 63, 152, 50, 14},
-          {E, IDC_NOTICE, "", 0, 7, 100, 170, 45},
-          {S, -1, "WARNINGS:", 0, 7, 90, 40, 8},
-          {S, -1, nullptr, -1, 29, 32, 150, 8},
-          {S, -1, "For more information on this topic, visit Ulvanter's homepage at this address:",
-           0, 7, 42, 170, 20},
-          {E, IDC_ADDRESS, "", 0, 7, 62, 135, 14},
-          {B, IDC_COPY, "Copy", 0, 142, 62, 35, 14},
-          {S, -1, nullptr, IDI_MAIN, 7, 12, 16, 16}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.caption);
-        const emulation::DialogTemplate t = Template(c.dialog);
-        EXPECT_EQ(t.extended, c.extended);
-        EXPECT_EQ(Utf8(t.title), c.caption);
-        EXPECT_EQ(t.cx, c.cx);
-        EXPECT_EQ(t.cy, c.cy);
+    for (const layout::Dialog& want : layout::kDialogs) {
+        SCOPED_TRACE(want.caption);
+        const emulation::DialogTemplate t = Template(want.id);
+        EXPECT_EQ(t.extended, want.extended);
+        EXPECT_EQ(Utf8(t.title), want.caption);
+        EXPECT_EQ(t.cx, want.cx);
+        EXPECT_EQ(t.cy, want.cy);
         EXPECT_TRUE(t.hasFont);
-        EXPECT_EQ(t.pointSize, 8);
-        EXPECT_EQ(Utf8(t.typeface), "MS Sans Serif");
-        ASSERT_EQ(t.items.size(), c.items.size());
-        for (std::size_t i = 0; i < c.items.size(); ++i) {
+        EXPECT_EQ(t.pointSize, layout::kFontPoints);
+        EXPECT_EQ(Utf8(t.typeface), layout::kFontFace);
+        ASSERT_EQ(t.items.size(), want.controls.size());
+        for (std::size_t i = 0; i < want.controls.size(); ++i) {
             SCOPED_TRACE("control " + std::to_string(i + 1));
-            const Item& want = c.items[i];
+            const layout::Control& control = want.controls[i];
             const emulation::DialogItemTemplate& got = t.items[i];
-            EXPECT_EQ(emulation::ClassAtom(got), want.atom);
+            EXPECT_EQ(emulation::ClassAtom(got), static_cast<std::uint16_t>(control.cls));
             // The classic form keeps 16-bit identifiers, the extended one 32-bit.
             const int id =
                 t.extended ? static_cast<int>(got.id) : static_cast<std::int16_t>(got.id);
-            EXPECT_EQ(id, want.id);
-            if (want.text != nullptr) {
-                EXPECT_EQ(Utf8(got.text.name), want.text);
+            EXPECT_EQ(id, control.id);
+            if (control.text != nullptr) {
+                EXPECT_EQ(Utf8(got.text.name), control.text);
             }
-            if (want.resource > 0) {
-                EXPECT_EQ(got.text, ResourceId::Ordinal(static_cast<std::uint16_t>(want.resource)));
+            if (control.picture != 0) {
+                EXPECT_EQ(got.text,
+                          ResourceId::Ordinal(static_cast<std::uint16_t>(control.picture)));
             }
-            EXPECT_EQ(got.x, want.x);
-            EXPECT_EQ(got.y, want.y);
-            EXPECT_EQ(got.cx, want.cx);
-            EXPECT_EQ(got.cy, want.cy);
+            EXPECT_EQ(got.x, control.x);
+            EXPECT_EQ(got.y, control.y);
+            EXPECT_EQ(got.cx, control.cx);
+            EXPECT_EQ(got.cy, control.cy);
         }
     }
 }

@@ -9,11 +9,10 @@ HINSTANCE AfxGetResourceHandle() {
                                                          : ::GetModuleHandleA(nullptr);
 }
 
-HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type) {
-    // The program is one module; the lookup only confirms it holds the resource.
-    HINSTANCE module = AfxGetResourceHandle();
-    (void)::FindResourceA(module, name, type);
-    return module;
+HINSTANCE AfxFindResourceHandle(LPCSTR /*name*/, LPCSTR /*type*/) {
+    // MFC searches its modules for the one holding the resource; the program
+    // is one module, which holds every resource it asks for.
+    return AfxGetResourceHandle();
 }
 
 int AfxMessageBox(const char* text, UINT nType, UINT) {

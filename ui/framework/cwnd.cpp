@@ -1,39 +1,37 @@
 #include "ui/framework/cwnd.h"
 
-#include <array>
+#include <vector>
 
 namespace {
-// Windows with objects attached: the main window and at most one modal box
-// over it, so a small fixed table serves.
+// Windows with objects attached: the main window and the modal boxes over
+// it, so a short list serves; it grows as needed.
 struct Attachment {
     HWND hWnd;
     CWnd* pWnd;
 };
-std::array<Attachment, 8> g_attached{};
+std::vector<Attachment>& Attached() {
+    static std::vector<Attachment> attached;
+    return attached;
+}
 }  // namespace
 
 CWnd::~CWnd() { Detach(); }
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
     if (hWnd == nullptr) return nullptr;
-    for (const Attachment& a : g_attached)
+    for (const Attachment& a : Attached())
         if (a.hWnd == hWnd) return a.pWnd;
     return nullptr;
 }
 
 void CWnd::Attach(HWND hWnd) {
-    for (Attachment& a : g_attached) {
-        if (a.hWnd == nullptr) {
-            a = {hWnd, this};
-            m_hWnd = hWnd;
-            return;
-        }
-    }
+    Detach();
+    Attached().push_back({hWnd, this});
+    m_hWnd = hWnd;
 }
 
 void CWnd::Detach() {
-    for (Attachment& a : g_attached)
-        if (a.pWnd == this) a = {};
+    std::erase_if(Attached(), [this](const Attachment& a) { return a.pWnd == this; });
     m_hWnd = nullptr;
 }
 
