@@ -16,7 +16,7 @@
 //           window 0x...            the program's window
 //           startup_us T            start to first painted pixels
 //           rss_kb N                resident memory at the first paint
-//           focus_set_by_probe 0|1  whether the window got the keyboard itself
+//           focus_set_by_probe 0|1  1 when the probe had to give it the keyboard
 //           plugins a.so b.so ...   the Qt plugins the process mapped
 //           key_us T1 T2 ...        the N timed keystrokes (after the warm-up)
 //       and exits with 1 and a message on stderr when any check fails.
