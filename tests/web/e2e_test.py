@@ -274,6 +274,33 @@ class AboutBox(PageTest):
         pg.wait(lambda: pg.dialog(p.ABOUT) is None, "OK to close the About box")
 
 
+    def test_copy_without_the_clipboard_api(self):
+        pg = self.page
+        # A browser without the clipboard API's writeText: the edit's own copy
+        # command puts the address there. Reading stays, to check it.
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        pg.js("return navigator.clipboard.writeText('something else')")
+        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "Clipboard.prototype.writeText = undefined;"})
+        try:
+            pg.open()
+            self.assertIsNone(pg.js("return navigator.clipboard.writeText"))
+            pg.click(pg.control(p.MAIN, p.ABOUT_BUTTON))
+            self.open_about()
+            pg.click(pg.control(p.ABOUT, p.COPY))
+            clip = lambda: self.driver.execute_async_script(
+                "navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))")
+            pg.wait(lambda: clip() == "http://www.example.com/tobrel/",
+                    "the address on the clipboard")
+            self.assertEqual(pg.focused_id(), p.COPY, "the focus stays on the button")
+            pg.keys(Keys.ESCAPE)
+            pg.wait(lambda: pg.dialog(p.ABOUT) is None, "Escape to close the About box")
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                        {"identifier": script["identifier"]})
+
+
 class SystemMenu(PageTest):
     def test_alt_space_opens_it_and_escape_closes_it(self):
         pg = self.page
