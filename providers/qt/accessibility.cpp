@@ -11,12 +11,30 @@
 namespace qtwin {
 
 namespace {
+// A label tells which edit it labels; the edit learns its label from Qt,
+// which looks for the QLabel whose buddy it is.
+class StaticTextAccessible final : public QAccessibleWidget {
+  public:
+    explicit StaticTextAccessible(StaticTextWidget* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        auto found = QAccessibleWidget::relations(match);
+        QWidget* buddy = static_cast<const QLabel*>(widget())->buddy();
+        if ((match & QAccessible::Labelled) && buddy != nullptr)
+            if (QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(buddy))
+                found.append({edit, QAccessible::Labelled});
+        return found;
+    }
+};
+
 QAccessibleInterface* InterfaceFor(const QString&, QObject* object) {
     // Asked once per class of the object's hierarchy; the first answer counts.
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
-    if (dynamic_cast<StaticTextWidget*>(widget))
-        return new QAccessibleWidget(widget, QAccessible::StaticText);
+    if (auto* label = dynamic_cast<StaticTextWidget*>(widget))
+        return new StaticTextAccessible(label);
     if (dynamic_cast<GroupBoxWidget*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (dynamic_cast<PictureWidget*>(widget))
@@ -49,9 +67,9 @@ namespace {
 // A field whose label comes after it in template order (the About box's
 // notice under "WARNINGS:") takes the static text just above it, overlapping
 // it sideways, no further up than the field is high.
-QString LabelAbove(const Dialog& dialog, const Control& edit) {
+const Control* LabelAbove(const Dialog& dialog, const Control& edit) {
     const QRect field = edit.Widget()->geometry();
-    QString name;
+    const Control* found = nullptr;
     int nearest = field.height() + 1;
     for (const auto& control : dialog.Controls()) {
         if (control->Kind() != emulation::ItemKind::StaticText) continue;
@@ -60,10 +78,10 @@ QString LabelAbove(const Dialog& dialog, const Control& edit) {
         const bool besideEachOther = label.left() < field.right() && field.left() < label.right();
         if (gap >= 0 && gap < nearest && besideEachOther) {
             nearest = gap;
-            name = control->Widget()->accessibleName();
+            found = control.get();
         }
     }
-    return name;
+    return found;
 }
 }  // namespace
 
@@ -72,9 +90,11 @@ void NameEditsAfterLabels(const Dialog& dialog) {
         if (control->Kind() != emulation::ItemKind::Edit) continue;
         const auto* label =
             static_cast<const Control*>(emulation::LabelBefore(dialog.Items(), *control));
-        QString name = label ? label->Widget()->accessibleName() : QString();
-        if (name.isEmpty()) name = LabelAbove(dialog, *control);
-        control->Widget()->setAccessibleName(name);
+        if (label == nullptr || label->Widget()->accessibleName().isEmpty())
+            label = LabelAbove(dialog, *control);
+        control->Widget()->setAccessibleName(label ? label->Widget()->accessibleName() : QString());
+        if (auto* text = label ? dynamic_cast<StaticTextWidget*>(label->Widget()) : nullptr)
+            text->setBuddy(control->Widget());
     }
 }
 

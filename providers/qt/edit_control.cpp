@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -129,6 +130,22 @@ void EditControl::Typed() {
     Notify(EN_CHANGE);
 }
 
+namespace {
+QPointer<QWidget> g_announcing;  // the control whose description tells the last change
+
+// A screen reader voices changes of the control that has the focus only, so
+// a new text the program puts in another edit (a result following what the
+// user types) is told through the focused control's description: "Actual
+// antenna SWR: 4.97". Only the latest such description stays.
+void AnnounceThroughFocus(const QLineEdit& edit) {
+    QWidget* focus = edit.window()->focusWidget();
+    if (focus == nullptr || focus == &edit || edit.accessibleName().isEmpty()) return;
+    if (g_announcing && g_announcing != focus) g_announcing->setAccessibleDescription(QString());
+    g_announcing = focus;
+    focus->setAccessibleDescription(edit.accessibleName() + u' ' + edit.text());
+}
+}  // namespace
+
 QString EditControl::Text() const {
     if (m_line) return m_line->text();
     return m_multiLine->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
@@ -138,8 +155,10 @@ void EditControl::SetText(const QString& text) {
     if (m_line) {
         // The edit sends its change notifications when the text differs, as
         // after any change; either way the caret goes to the start.
+        const bool differs = m_line->text() != text;
         m_line->setText(text);
         m_line->setCursorPosition(0);
+        if (differs) AnnounceThroughFocus(*m_line);
         return;
     }
     QString plain = text;

@@ -1,5 +1,6 @@
 #include "providers/qt/static_control.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include "providers/emulation/resource_file.h"
@@ -77,6 +78,8 @@ void StaticControl::SetText(const QString& text) {
 void StaticControl::NameAfterText() {
     if (m_label)
         m_label->setAccessibleName((Style() & win::kSsNoPrefix) ? m_text : WithoutMnemonic(m_text));
+    else  // a picture has no text: it is the program's picture
+        Widget()->setAccessibleName(QCoreApplication::applicationName());
 }
 
 }  // namespace qtwin

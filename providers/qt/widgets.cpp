@@ -51,16 +51,27 @@ void DialogWidget::changeEvent(QEvent* event) {
 
 StaticTextWidget::StaticTextWidget(QWidget* parent, const QString& text, int alignment,
                                    bool wordWrap, bool prefix)
-    : QWidget(parent),
-      m_text(text),
+    : QLabel(parent),
       m_flags(alignment | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0) |
               (prefix ? Qt::TextShowMnemonic : 0)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTextFormat(Qt::PlainText);
+    SetText(text);
 }
 
 void StaticTextWidget::SetText(const QString& text) {
     m_text = text;
+    // QLabel's text, where "&" marks the mnemonic; with SS_NOPREFIX there is none.
+    setText((m_flags & Qt::TextShowMnemonic)
+                ? text
+                : QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
     update();
+}
+
+bool StaticTextWidget::event(QEvent* event) {
+    // The dialog manager handles the mnemonic, as it does in Win32.
+    if (event->type() == QEvent::Shortcut) return true;
+    return QLabel::event(event);
 }
 
 void StaticTextWidget::paintEvent(QPaintEvent*) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 namespace qtwin {
@@ -28,13 +29,17 @@ class DialogWidget final : public QWidget {
     Dialog& m_dialog;
 };
 
-class StaticTextWidget final : public QWidget {
+// A label is a QLabel to assistive technology only: as the buddy of the edit
+// it names, it gives the edit its labelled-by relation and its mnemonic. It
+// draws itself, and its mnemonic is the dialog manager's, not Qt's shortcut.
+class StaticTextWidget final : public QLabel {
   public:
     StaticTextWidget(QWidget* parent, const QString& text, int alignment, bool wordWrap,
                      bool prefix);
     void SetText(const QString& text);
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

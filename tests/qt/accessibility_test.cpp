@@ -101,7 +101,7 @@ TEST_F(Program, EveryControlIsAnnouncedWithItsRoleNameAndValue) {
                                           {QAccessible::StaticText, note},
                                           {QAccessible::PushButton, "About"},
                                           {QAccessible::PushButton, "Exit"},
-                                          {QAccessible::Graphic, ""},
+                                          {QAccessible::Graphic, "Tobrel"},
                                       });
                 // The values follow what the user types, and the result with them.
                 Type("-3");
@@ -114,6 +114,15 @@ TEST_F(Program, EveryControlIsAnnouncedWithItsRoleNameAndValue) {
                 EXPECT_EQ(
                     Interface(GetDlgItem(main, IDC_RESULT))->text(QAccessible::Value).toStdString(),
                     Expected("-3", "2"));
+                // The focused field tells of the new result; the one before no longer does.
+                EXPECT_EQ(Interface(GetDlgItem(main, IDC_INPUT_SWR))
+                              ->text(QAccessible::Description)
+                              .toStdString(),
+                          std::string(kResultLabel) + " " + Expected("-3", "2"));
+                EXPECT_EQ(Interface(GetDlgItem(main, IDC_ATTENUATION))
+                              ->text(QAccessible::Description)
+                              .toStdString(),
+                          "");
                 QTest::mouseClick(WidgetOf(GetDlgItem(main, IDC_ABOUT)), Qt::LeftButton);
             })
         .When(
@@ -136,7 +145,7 @@ TEST_F(Program, EveryControlIsAnnouncedWithItsRoleNameAndValue) {
                                {QAccessible::StaticText, kAddressLabel},
                                {QAccessible::EditableText, kAddressLabel, TOBREL_HOMEPAGE, true},
                                {QAccessible::PushButton, "Copy"},
-                               {QAccessible::Graphic, ""},
+                               {QAccessible::Graphic, "Tobrel"},
                            });
                 Key(Qt::Key_Escape);
             })
@@ -144,6 +153,67 @@ TEST_F(Program, EveryControlIsAnnouncedWithItsRoleNameAndValue) {
             "back in the main window", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
     Run();
     EXPECT_EQ(notice.size(), 324u);
+}
+
+namespace {
+// The one interface `iface` relates to by `relation`, or null.
+QAccessibleInterface* Related(QAccessibleInterface* iface, QAccessible::Relation relation) {
+    const auto found = iface->relations(relation);
+    return found.size() == 1 ? found[0].first : nullptr;
+}
+
+struct Labelled {
+    int edit;   // index in template order
+    int label;  // the label that names it
+    const char* mnemonic;
+};
+
+// Each edit is labelled by its label, the label labels the edit, and the
+// edit offers the label's mnemonic as its shortcut.
+void ExpectLabelled(HWND dialog, const std::vector<Labelled>& table) {
+    const std::vector<HWND> controls = qtwin::testing::Controls(dialog);
+    for (const Labelled& want : table) {
+        SCOPED_TRACE("edit " + std::to_string(want.edit + 1));
+        QAccessibleInterface* edit = Interface(controls[static_cast<std::size_t>(want.edit)]);
+        QAccessibleInterface* label = Interface(controls[static_cast<std::size_t>(want.label)]);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(Related(edit, QAccessible::Label), label);
+        EXPECT_EQ(Related(label, QAccessible::Labelled), edit);
+        EXPECT_EQ(edit->text(QAccessible::Accelerator).toStdString(), want.mnemonic);
+    }
+}
+}  // namespace
+
+TEST_F(Program, EditsAreLabelledByTheirLabelsAndOfferTheirMnemonics) {
+    script
+        .When(
+            "the main window", [&] { return MainUp(); },
+            [&] {
+                ExpectLabelled(main, {{2, 1, "Alt+A"}, {4, 3, "Alt+S"}, {7, 6, ""}});
+                // The note, the group boxes and the buttons label nothing.
+                for (int other : {0, 5, 8, 9, 10})
+                    EXPECT_TRUE(Interface(qtwin::testing::Controls(main)[other])
+                                    ->relations(QAccessible::Labelled)
+                                    .isEmpty());
+                QTest::mouseClick(WidgetOf(GetDlgItem(main, IDC_ABOUT)), Qt::LeftButton);
+            })
+        .When(
+            "the About box", [&] { return AboutUp(); },
+            [&] {
+                ExpectLabelled(qtwin::testing::ActiveDialog(), {{3, 4, ""}, {7, 6, ""}});
+                Key(Qt::Key_Escape);
+            })
+        .When(
+            "back in the main window", [&] { return MainUp(); },
+            [&] {
+                // Alt+A still goes to the dialog manager, which selects the field's text.
+                Key(Qt::Key_Tab);
+                Key(Qt::Key_A, Qt::AltModifier);
+                EXPECT_EQ(FocusId(), IDC_ATTENUATION);
+                EXPECT_EQ(Edit(IDC_ATTENUATION)->selectedText(), QStringLiteral("0"));
+                Key(Qt::Key_Escape);
+            });
+    Run();
 }
 
 TEST_F(Program, ALabelsNewTextRenamesTheEditAfterIt) {

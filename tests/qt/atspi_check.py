@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""What a screen reader learns of the main window through AT-SPI.
+
+    atspi_check.py <path to Tobrel>
+
+Run on an X display with a window manager, inside a session bus of its own
+(atspi_x11.sh sets that up). Starts the program with Qt's accessibility
+bridge on, checks the fields' labels and mnemonics and the picture's name,
+types as a user would, and checks that the new result reaches the reader.
+Ends with "N passed, M failed".
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+passed = 0
+failed = 0
+
+
+def check(what, expected, actual):
+    global passed, failed
+    if expected == actual:
+        passed += 1
+    else:
+        failed += 1
+        print(f"FAIL: {what}: expected {expected!r}, got {actual!r}")
+
+
+def pump_until(condition):
+    """Runs the event loop until `condition()` holds, for at most 10 s."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + 10
+    while not condition() and time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+    return condition()
+
+
+def find_app():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Tobrel":
+            return app
+    return None
+
+
+def find(node, role, name):
+    if node.getRoleName() == role and node.name == name:
+        return node
+    for child in node:
+        found = find(child, role, name)
+        if found is not None:
+            return found
+    return None
+
+
+def related(node, relation):
+    for r in node.getRelationSet():
+        if r.getRelationType() == relation:
+            return [r.getTarget(i) for i in range(r.getNTargets())]
+    return []
+
+
+def focus_key(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == "SetFocus":
+            return action.getKeyBinding(i)
+    return None
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "30", *keys], check=False)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "30", "--", text], check=False)
+
+
+ATTENUATION = "Cable Attenuation (actual value in dB):"
+SWR = "Checked SWR at input of cable:"
+RESULT = "Actual antenna SWR:"
+
+events = []
+pyatspi.Registry.registerEventListener(events.append, "object:text-changed:insert",
+                                       "object:property-change:accessible-description")
+
+program = subprocess.Popen([sys.argv[1]], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+try:
+    app = None
+    if pump_until(lambda: find_app() is not None):
+        app = find_app()
+    check("the program is on the desktop", True, app is not None)
+    window = app and find(app, "dialog", "Tobrel")
+    check("its window is there", True, bool(window))
+    if window:
+        pump_until(lambda: window.getState().contains(pyatspi.STATE_ACTIVE))
+        for label_text, mnemonic in [(ATTENUATION, "Alt+A"), (SWR, "Alt+S"), (RESULT, "")]:
+            field = find(window, "text", label_text)
+            label = find(window, "label", label_text)
+            check(f"{label_text} field is labelled by its label",
+                  [label], related(field, pyatspi.RELATION_LABELLED_BY))
+            check(f"{label_text} label labels its field",
+                  [field], related(label, pyatspi.RELATION_LABEL_FOR))
+            check(f"{label_text} field's mnemonic", mnemonic, focus_key(field))
+        picture = [c for c in window if c.getRoleName() == "image"]
+        check("the picture is named", ["Tobrel"], [c.name for c in picture])
+
+        # A new result while the user types: the result field tells of its
+        # new text, and the focused field's description carries it.
+        result = find(window, "text", RESULT)
+        swr = find(window, "text", SWR)
+        type_text("-3")
+        key("Tab")
+        type_text("2")
+
+        def inserted():
+            return [e.any_data for e in events
+                    if e.type == "object:text-changed:insert" and e.source == result]
+
+        def described():
+            return [e for e in events
+                    if e.type == "object:property-change:accessible-description"
+                    and e.source == swr]
+
+        pump_until(lambda: "4.97" in inserted() and described())
+        check("the result field tells of its new text", ["4.97"], inserted())
+        check("the focused field tells of a new description", 1, len(described()))
+        check("the focused field's description carries the result", f"{RESULT} 4.97",
+              swr.description)
+        key("Escape")
+        try:
+            ended = program.wait(timeout=10) == 0
+        except subprocess.TimeoutExpired:
+            ended = False
+        check("Escape ends the program", True, ended)
+finally:
+    if program.poll() is None:
+        program.terminate()
+        program.wait()
+
+print(f"{passed} passed, {failed} failed")
+sys.exit(1 if failed else 0)
