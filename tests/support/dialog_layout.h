@@ -2,6 +2,10 @@
 // test that checks a template or the windows built from it: the caption,
 // the size in dialog units and each control in template order (which is
 // also the tab order) with its class, identifier, text and position.
+//
+// tests/win/check_pe.py reads this file too: keep each control to one pair of
+// braces, with plain literals (no escapes) and names defined here or in
+// res/resource.h.
 #pragma once
 
 #include <cstdint>

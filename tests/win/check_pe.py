@@ -6,12 +6,15 @@ every resource the program and the user rely on.
 
 The dialog templates, the string table, the icon group, the bitmap and the
 version record are decoded here from their documented binary layouts, and
-compared with the tables below field by field. Prints one line per check,
-then "N passed, M failed"; exits 1 if anything failed.
+compared field by field with the tables below and, for the dialogs, with the
+layout table that all tests share (tests/support/dialog_layout.h). Prints one
+line per check, then "N passed, M failed"; exits 1 if anything failed.
 Needs Debian's python3-pefile (run with /usr/bin/python3).
 """
+import re
 import struct
 import sys
+from pathlib import Path
 
 import pefile
 
@@ -32,52 +35,106 @@ BUTTON = CHILD | BS_PUSHBUTTON | WS_TABSTOP
 BUTTON_CLASS, EDIT_CLASS, STATIC_CLASS = 0x80, 0x81, 0x82
 NO_ID = 0xFFFF  # a control the program never addresses
 ANY_TEXT = object()  # wording left to us (the About box's credit lines): any non-empty text
+ROOT = Path(__file__).resolve().parents[2]
 
-NOTE = ("Note: The cable attenuation (from 0 to -13 dB) and SWR at cable input (from 1.00 to 10)"
-        "  are actual values vs. actual frequency and all others influenced factors. Use real "
-        "(measured) data only! Unreal input data gives imaginary result.")
+# The layout table that every test checks the dialogs against.
+LAYOUT_HEADER = ROOT / "tests" / "support" / "dialog_layout.h"
+RESOURCE_HEADER = ROOT / "res" / "resource.h"
+STRING = r'"[^"\\]*"'  # the table's literals have no escapes
 
-DIALOGS = {
+
+def read_layout():
+    """The dialogs as the layout table has them: for each template its kind,
+    caption, size, font and controls as (class, id, text, (x, y, width, height))."""
+    names = {"true": True, "false": False, "nullptr": None,
+             "kButton": BUTTON_CLASS, "kEdit": EDIT_CLASS, "kStatic": STATIC_CLASS}
+    for name, value in re.findall(r"^#define (\w+) (\w+)$", RESOURCE_HEADER.read_text(), re.M):
+        names[name] = int(value, 0)
+    source = re.sub(r"//[^\n]*", "", LAYOUT_HEADER.read_text())
+
+    def values(text):
+        found = []
+        for token in re.findall(rf"(?:{STRING}\s*)+|[\w-]+", text):
+            if token.startswith('"'):
+                found.append("".join(s[1:-1] for s in re.findall(STRING, token)))
+            elif re.fullmatch(r"-?\d+", token):
+                found.append(int(token))
+            else:
+                found.append(names[token])
+        return found
+
+    for name, value in re.findall(
+            rf"constexpr (?:int|char) (\w+)(?:\[\])? =\s*((?:{STRING}\s*)+|-?\d+);", source):
+        names[name] = values(value)[0]
+    names["kNoId"] = NO_ID  # -1 there, as the 16-bit identifier it becomes here
+    for name, body in re.findall(r"constexpr Control (\w+)\[\] = \{(.*?)\n\};", source, re.S):
+        controls = []
+        for row in re.findall(r"\{([^{}]*)\}", body):
+            cls, cid, text, picture, x, y, cx, cy = values(row)
+            if text is None:
+                text = ("resource", picture) if picture else ANY_TEXT
+            controls.append((cls, cid, text, (x, y, cx, cy)))
+        names[name] = controls
+    dialogs = {}
+    for body in re.findall(r"constexpr Dialog \w+\{([^{}]*)\};", source):
+        dialog_id, extended, caption, cx, cy, controls = values(body)
+        dialogs[dialog_id] = dict(extended=extended, caption=caption, rect=(0, 0, cx, cy),
+                                  font=(names["kFontPoints"], names["kFontFace"]),
+                                  controls=controls)
+    return dialogs
+
+
+# What the layout table leaves to this check: the styles of each dialog and,
+# in template order, of each of its controls.
+STYLES = {
     102: dict(
-        extended=True, caption="Tobrel", rect=(0, 0, 214, 149), font=(8, "MS Sans Serif"),
         style=WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
         exstyle=WS_EX_APPWINDOW,
         controls=[
-            # class, id, text, (x, y, width, height), style
-            (BUTTON_CLASS, NO_ID, "Input", (7, 7, 130, 60), CHILD | BS_GROUPBOX),
-            (STATIC_CLASS, NO_ID, "Cable &Attenuation (actual value in dB):", (12, 22, 63, 18), LABEL),
-            (EDIT_CLASS, 1000, "", (77, 22, 55, 14), EDIT | ES_AUTOHSCROLL),
-            (STATIC_CLASS, NO_ID, "Checked &SWR at input of cable:", (12, 47, 60, 16), LABEL),
-            (EDIT_CLASS, 1001, "", (77, 47, 55, 14), EDIT | ES_AUTOHSCROLL),
-            (BUTTON_CLASS, NO_ID, "Result", (7, 72, 130, 35), CHILD | BS_GROUPBOX),
-            (STATIC_CLASS, NO_ID, "Actual antenna SWR:", (12, 87, 64, 15), LABEL),
-            (EDIT_CLASS, 1002, "", (77, 87, 55, 14), EDIT | ES_AUTOHSCROLL | ES_READONLY),
-            (STATIC_CLASS, NO_ID, NOTE, (7, 112, 200, 34), LABEL),
-            (BUTTON_CLASS, 1004, "About", (157, 7, 50, 14), BUTTON),
-            (BUTTON_CLASS, 2, "Exit", (157, 23, 50, 14), BUTTON),
-            (STATIC_CLASS, NO_ID, ("resource", 129), (178, 79, 23, 26), CHILD | SS_BITMAP),
+            CHILD | BS_GROUPBOX,  # Input
+            LABEL,
+            EDIT | ES_AUTOHSCROLL,  # attenuation
+            LABEL,
+            EDIT | ES_AUTOHSCROLL,  # input SWR
+            CHILD | BS_GROUPBOX,  # Result
+            LABEL,
+            EDIT | ES_AUTOHSCROLL | ES_READONLY,  # result
+            LABEL,  # the note
+            BUTTON,  # About
+            BUTTON,  # Exit
+            CHILD | SS_BITMAP,
         ]),
     100: dict(
-        extended=False, caption="About Tobrel", rect=(0, 0, 185, 174), font=(8, "MS Sans Serif"),
         style=WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
         exstyle=0,
         controls=[
-            (STATIC_CLASS, NO_ID, "Tobrel ver.1.0", (29, 7, 150, 8), LABEL | SS_NOPREFIX),
-            (STATIC_CLASS, NO_ID, ANY_TEXT, (29, 22, 80, 10), LABEL),
-            (BUTTON_CLASS, 1, "OK", (63, 152, 50, 14),
-             CHILD | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP),
-            (EDIT_CLASS, 1005, "", (7, 100, 170, 45),
-             EDIT | ES_MULTILINE | ES_READONLY | WS_VSCROLL),
-            (STATIC_CLASS, NO_ID, "WARNINGS:", (7, 90, 40, 8), LABEL),
-            (STATIC_CLASS, NO_ID, ANY_TEXT, (29, 32, 150, 8), LABEL),
-            (STATIC_CLASS, NO_ID,
-             "For more information on this topic, visit Ulvanter's homepage at this address:",
-             (7, 42, 170, 20), LABEL),
-            (EDIT_CLASS, 1006, "", (7, 62, 135, 14), EDIT | ES_AUTOHSCROLL | ES_READONLY),
-            (BUTTON_CLASS, 1007, "Copy", (142, 62, 35, 14), BUTTON),
-            (STATIC_CLASS, NO_ID, ("resource", 128), (7, 12, 16, 16), CHILD | SS_ICON),
+            LABEL | SS_NOPREFIX,  # the version
+            LABEL,
+            CHILD | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP,  # OK
+            EDIT | ES_MULTILINE | ES_READONLY | WS_VSCROLL,  # the notice
+            LABEL,
+            LABEL,
+            LABEL,
+            EDIT | ES_AUTOHSCROLL | ES_READONLY,  # the address
+            BUTTON,  # Copy
+            CHILD | SS_ICON,
         ]),
 }
+
+
+def expected_dialogs():
+    """The layout table with the styles added: control by control
+    (class, id, text, (x, y, width, height), style)."""
+    dialogs = read_layout()
+    assert dialogs.keys() == STYLES.keys(), "the layout table names other dialogs"
+    for dialog_id, want in dialogs.items():
+        styles = STYLES[dialog_id]
+        assert len(styles["controls"]) == len(want["controls"]), f"dialog {dialog_id}: styles"
+        want.update(style=styles["style"], exstyle=styles["exstyle"])
+        want["controls"] = [control + (style,)
+                            for control, style in zip(want["controls"], styles["controls"])]
+    return dialogs
+
 
 STRINGS = {101: "&About Tobrel..."}
 
@@ -286,7 +343,7 @@ def describe_text(text):
 
 
 def check_dialogs(checks, res):
-    for dialog_id, want in DIALOGS.items():
+    for dialog_id, want in expected_dialogs().items():
         _, data = res.get(RT_DIALOG, dialog_id)
         if not checks.expect(data is not None, f"dialog {dialog_id} exists"):
             continue
