@@ -31,7 +31,7 @@ test_packages=(
   g++-mingw-w64-i686
   wine wine32:i386 fonts-wine
   xvfb openbox xdotool xclip x11-apps x11-utils imagemagick strace
-  dbus at-spi2-core python3-pyatspi
+  dbus at-spi2-core python3-pyatspi weston qt6-wayland
   libx11-dev libxtst-dev libxdamage-dev dbus-daemon
   python3-pefile nsis
   appstream desktop-file-utils lintian unzip
