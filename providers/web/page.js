@@ -25,6 +25,7 @@ var tobrelPage = (function () {
   const kCaption = 18;  // the caption's height
 
   // User actions, as the program reads them: [kind, window, id, a, b].
+  // CLOSEBOX is the system command Close: from the close box or Alt+F4.
   const Action = { INPUT: 1, CLICK: 2, KEY: 3, SYSMENU: 4, MENU: 5, CLOSEBOX: 6, BOXDONE: 7 };
   const Key = { TAB: 1, ENTER: 2, ESCAPE: 3, ALTSPACE: 4, MNEMONIC: 5 };
   const Kind = { BUTTON: 0, GROUP: 1, EDIT: 2, LABEL: 3, PICTURE: 4, OTHER: 5 };
@@ -202,6 +203,12 @@ var tobrelPage = (function () {
   // The keys a Win32 dialog takes before the focused control sees them.
   function onDialogKey(d, e) {
     if (d.frame.inert || e.defaultPrevented || !d.keyTable) return;
+    // Alt+F4, the system menu's shortcut for Close, where the browser passes it on.
+    if (e.key === 'F4' && e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey && d.sysMenu) {
+      e.preventDefault();
+      post([Action.CLOSEBOX, d.handle, 0, 0, 0]);
+      return;
+    }
     const focused = controlOf(d, document.activeElement);
     const decision = isDialogKey(d, focused ? d.order.indexOf(focused) + 1 : 0, e);
     if (!decision.yes) return;

@@ -16,7 +16,7 @@ enum class ActionKind : int {
     Key = 3,       // a key the dialog manager takes (see Key)
     SysMenu = 4,   // the system menu is asked for at (a, b)
     Menu = 5,      // a menu command was chosen: id
-    CloseBox = 6,  // the close box in the caption
+    CloseBox = 6,  // the close box in the caption, or Alt+F4
     BoxDone = 7,   // message box `id` was closed with result a
 };
 

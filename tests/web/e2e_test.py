@@ -358,6 +358,10 @@ class Ending(PageTest):
         self.page.click(self.page.frame(p.MAIN).find_element("css selector", ".tobrel-close"))
         self.assert_ended_and_restart()
 
+    def test_alt_f4(self):
+        self.page.alt(Keys.F4)
+        self.assert_ended_and_restart()
+
     def test_close_from_the_system_menu(self):
         pg = self.page
         pg.alt(Keys.SPACE)
