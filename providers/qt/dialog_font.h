@@ -1,11 +1,9 @@
 // The dialog's font and its base units, measured as Win32 measures them.
 //
-// The font is created at -MulDiv(points, logical dpi, 72) pixels (see
-// DialogFont for Windows' raster face). Its average character width is
-// computed as emulation::AverageCharWidth does, and its height is the
-// character cell height, ascent plus descent, each rounded out. Windows'
-// dialog faces map to Liberation Sans, metric-compatible with Arial; nothing
-// proprietary is used.
+// The font is the face emulation::DialogFaceFor gives at the screen's
+// logical dpi. Its average character width is computed as
+// emulation::AverageCharWidth does, and its height is the character cell
+// height, ascent plus descent, each rounded out. Nothing proprietary is used.
 #pragma once
 
 #include <QFont>
