@@ -47,7 +47,9 @@ DialogAction PressDefault(DialogItems items, DialogItem* focused) {
 
 DialogAction Mnemonic(DialogItems items, const DialogItem* focused, char16_t key) {
     const std::size_t n = items.size();
-    const std::size_t start = IndexOf(items, focused, n) == n ? 0 : IndexOf(items, focused, n) + 1;
+    // The search starts after the focused control and wraps around.
+    const std::size_t at = IndexOf(items, focused, n);
+    const std::size_t start = at == n ? 0 : at + 1;
     for (std::size_t step = 0; step < n; ++step) {
         DialogItem* item = items[(start + step) % n];
         if (ItemMnemonic(*item) != key || !item->ItemVisible()) continue;
