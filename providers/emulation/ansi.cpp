@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "providers/emulation/best_fit.h"
+
 namespace emulation {
 
 namespace {
@@ -15,7 +17,8 @@ char ToByte(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == c) return static_cast<char>(0x80 + i);
-    return '?';
+    const int fit = BestFitByte(c);
+    return fit >= 0 ? static_cast<char>(fit) : '?';
 }
 
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }

@@ -3,8 +3,9 @@
 //
 // The five bytes that Windows-1252 leaves undefined map to the C1 controls of
 // the same value, as the system's converter does, so every byte survives a
-// round trip. A character with no Windows-1252 byte becomes one '?'; a
-// surrogate pair is one character.
+// round trip. A character with no Windows-1252 byte takes the system's best
+// fit (best_fit.h), or else becomes one '?'; a surrogate pair is one
+// character.
 #pragma once
 
 #include <cstddef>
