@@ -189,6 +189,27 @@ bool PasteInto(HWND edit, const std::string& text) {
     return ::SendMessageTimeoutA(edit, WM_PASTE, 0, 0, SMTO_NORMAL, 3000, nullptr) != 0;
 }
 
+// Typeset text pasted as Unicode reads through the system's best fit to the
+// ANSI code page: a typographic minus, full-width digits.
+void CheckTypesetText(const TobrelProcess& app) {
+    PasteInto(app.Item(IDC_INPUT_SWR), "2");
+    struct Case {
+        const wchar_t* text;
+        const char* what;
+    };
+    const Case cases[] = {{L"\u22123", "a typographic minus"},
+                          {L"\uFF0D\uFF13", "a full-width minus and digit"}};
+    for (const Case& c : cases) {
+        const bool set = SetClipboardUnicodeText(c.text);
+        SelectAll(app.Item(IDC_ATTENUATION));
+        ::SendMessageTimeoutA(app.Item(IDC_ATTENUATION), WM_PASTE, 0, 0, SMTO_NORMAL, 3000,
+                              nullptr);
+        const Fields now = FieldsOf(app);
+        checks.Expect(set && now == Fields{"4.97", "-3", "2"},
+                      std::string("pasting -3 with ") + c.what + " gives 4.97", Describe(now));
+    }
+}
+
 using PowFunction = double(__cdecl*)(double, double);
 
 // The program's arithmetic with a given pow, at the 53-bit precision the program runs at.
@@ -515,6 +536,7 @@ int main(int argc, char** argv) {
             CheckInsideTheProgram(app, args.probeDll);
             CheckKeyboardNavigation(app);
             CheckLiveResults(app);
+            CheckTypesetText(app);
             CheckResultsNearThePole(app);
             CheckAlert(app, args.equalityAttenuation);
             CheckAboutBox(app, args.homepage);

@@ -145,6 +145,24 @@ std::string ClipboardText() {
     return text;
 }
 
+bool SetClipboardUnicodeText(const std::wstring& text) {
+    if (!OpenClipboardSoon()) return false;
+    ::EmptyClipboard();
+    HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    bool ok = false;
+    if (data != nullptr) {
+        if (auto* chars = static_cast<wchar_t*>(::GlobalLock(data))) {
+            text.copy(chars, text.size());
+            chars[text.size()] = L'\0';
+            ::GlobalUnlock(data);
+            ok = ::SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+        }
+        if (!ok) ::GlobalFree(data);
+    }
+    ::CloseClipboard();
+    return ok;
+}
+
 bool SetClipboardText(const std::string& text) {
     if (!OpenClipboardSoon()) return false;
     ::EmptyClipboard();

@@ -62,3 +62,6 @@ void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 std::string ClipboardText();
 // Puts `text` on the clipboard, replacing what was there.
 bool SetClipboardText(const std::string& text);
+// The same as Unicode text (CF_UNICODETEXT), which the system converts for
+// a program that asks for CF_TEXT.
+bool SetClipboardUnicodeText(const std::wstring& text);
