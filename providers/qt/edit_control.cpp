@@ -13,6 +13,7 @@
 #include "providers/qt/ansi.h"
 #include "providers/qt/dialog.h"
 #include "providers/qt/dialog_font.h"
+#include "providers/qt/line_edit.h"
 
 namespace qtwin {
 
@@ -74,7 +75,7 @@ EditControl::EditControl(Dialog& dialog, const emulation::DialogItemTemplate& it
                                                        : CreateSingleLine(border, readOnly);
     // An edit is created with its text and tells nobody.
     m_settingText = true;
-    if (m_line) m_line->setText(m_text);
+    if (m_line) m_line->SetTextEmptyingUndo(m_text);
     if (m_multiLine) m_multiLine->setPlainText(m_text);
     m_settingText = false;
     m_text.clear();  // the widget holds it from now on
@@ -94,7 +95,7 @@ EditControl::EditControl(Dialog& dialog, const emulation::DialogItemTemplate& it
 }
 
 QWidget* EditControl::CreateSingleLine(bool border, bool readOnly) {
-    m_line = new QLineEdit(m_dialog.Widget());
+    m_line = new LineEdit(m_dialog.Widget());
     m_line->setFrame(border);
     m_line->setReadOnly(readOnly);
     QObject::connect(m_line, &QLineEdit::textChanged, [this] { Typed(); });
@@ -156,7 +157,7 @@ void EditControl::SetText(const QString& text) {
         // The edit sends its change notifications when the text differs, as
         // after any change; either way the caret goes to the start.
         const bool differs = m_line->text() != text;
-        m_line->setText(text);
+        m_line->SetTextEmptyingUndo(text);
         m_line->setCursorPosition(0);
         if (differs) AnnounceThroughFocus(*m_line);
         return;

@@ -11,10 +11,11 @@
 
 #include "providers/qt/control.h"
 
-class QLineEdit;
 class QPlainTextEdit;
 
 namespace qtwin {
+
+class LineEdit;
 
 class EditControl final : public Control {
   public:
@@ -32,7 +33,7 @@ class EditControl final : public Control {
     void Typed();
     void SetSelection(int start, int end);
 
-    QLineEdit* m_line = nullptr;
+    LineEdit* m_line = nullptr;
     QPlainTextEdit* m_multiLine = nullptr;
     bool m_settingText = false;
 };
