@@ -210,6 +210,44 @@ void CheckTypesetText(const TobrelProcess& app) {
     }
 }
 
+// A single-line edit pastes the first line of the text; Ctrl+Z undoes the
+// last change and, pressed again, redoes it.
+void CheckPasteAndUndo(const TobrelProcess& app) {
+    HWND attenuation = app.Item(IDC_ATTENUATION);
+    PasteInto(attenuation, "-3");
+    const bool set = SetClipboardText("\n-3");
+    SelectAll(attenuation);
+    ::SendMessageTimeoutA(attenuation, WM_PASTE, 0, 0, SMTO_NORMAL, 3000, nullptr);
+    Fields now = FieldsOf(app);
+    checks.Expect(set && now == Fields{"2.00", "", "2"},
+                  "pasting \"\\n-3\" pastes its empty first line", Describe(now));
+    const bool pasted = PasteInto(attenuation, "-1.5\r\n-9");
+    now = FieldsOf(app);
+    checks.Expect(pasted && now.attenuation == "-1.5", "pasting two lines pastes the first",
+                  Describe(now));
+
+    // Pasting into the field the first paste left empty goes on with that
+    // change: one Ctrl+Z takes both back, the next one redoes them.
+    const auto attenuationIs = [&](const char* text) {
+        return WaitFor([&] { return TextOf(attenuation) == text; });
+    };
+    const bool keys = PressKeyIn(app.MainWindow(), 'A', {VK_MENU}) &&
+                      WaitForFocus(app.MainWindow(), IDC_ATTENUATION);
+    PressKeyIn(app.MainWindow(), 'Z', {VK_CONTROL});
+    checks.Expect(keys && attenuationIs("-3") && FieldsOf(app).result == "4.97",
+                  "Ctrl+Z undoes both pastes", Describe(FieldsOf(app)));
+    PressKeyIn(app.MainWindow(), 'Z', {VK_CONTROL});
+    checks.Expect(attenuationIs("-1.5"), "Ctrl+Z again redoes them", Describe(FieldsOf(app)));
+    // Typing after a Backspace where it deleted goes on with that change.
+    SelectAll(attenuation);
+    TypeChars(attenuation, "-3\b1");
+    PressKeyIn(app.MainWindow(), 'Z', {VK_CONTROL});
+    checks.Expect(attenuationIs("-3"), "Ctrl+Z after -3, Backspace, 1 gives -3",
+                  Describe(FieldsOf(app)));
+    PressKeyIn(app.MainWindow(), 'Z', {VK_CONTROL});
+    checks.Expect(attenuationIs("-1"), "  and again -1", Describe(FieldsOf(app)));
+}
+
 using PowFunction = double(__cdecl*)(double, double);
 
 // The program's arithmetic with a given pow, at the 53-bit precision the program runs at.
@@ -537,6 +575,7 @@ int main(int argc, char** argv) {
             CheckKeyboardNavigation(app);
             CheckLiveResults(app);
             CheckTypesetText(app);
+            CheckPasteAndUndo(app);
             CheckResultsNearThePole(app);
             CheckAlert(app, args.equalityAttenuation);
             CheckAboutBox(app, args.homepage);
