@@ -1,5 +1,9 @@
 // The clipboard's text for a paste, or nothing when the clipboard brings no
 // text: it holds none, its owner has gone, or the owner does not answer.
+//
+// On X11 another program's text is asked for over a connection of our own,
+// which waits for a silent owner (a stopped or hanging program) no longer
+// than two seconds; Qt would freeze the window for fifteen.
 #pragma once
 
 #include <QString>
