@@ -20,11 +20,12 @@ check() {  # check <what> <expected> <actual>
     fi
 }
 # Prints what `command...` prints once it prints `expected`, or what it
-# printed last after 10 s.
+# printed last after $tries tenths of a second (10 s).
+tries=100
 wait_for() {  # wait_for <expected> <command...>
     expected=$1
     shift
-    for _ in $(seq 100); do
+    for _ in $(seq "$tries"); do
         got=$("$@" 2>/dev/null)
         [ "$got" = "$expected" ] && break
         sleep 0.1
@@ -32,13 +33,14 @@ wait_for() {  # wait_for <expected> <command...>
     printf '%s' "$got"
 }
 
-display=
-for n in $(seq 171 210); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; echo "0 passed, 1 failed"; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and names it on the descriptor given.
+displayfile=$(mktemp "${TMPDIR:-/tmp}/tobrel-display.XXXXXX")
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
 xvfb=$!
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
+display=:$(cat "$displayfile")
+rm -f "$displayfile"
+[ "$display" != ":" ] || { echo "Xvfb did not start"; echo "0 passed, 1 failed"; exit 1; }
 app=
 wm=
 owner=
@@ -76,8 +78,15 @@ window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tobrel$' 2>/dev
 check "the window appears" yes "$([ -n "$window" ] && echo yes || echo no)"
 if [ -n "$window" ]; then
     xdotool windowactivate --sync "$window" 2>/dev/null
-    # The attenuation field has the focus with its 0 selected.
-    xdotool type --delay 30 -- "-1"
+    # The attenuation field has the focus; keys sent before the program has
+    # taken the focus in are lost, so type until the text is there.
+    tries=10
+    for _ in $(seq 20); do
+        xdotool key --delay 30 ctrl+a
+        xdotool type --delay 30 -- "-1"
+        [ "$(field -1)" = "-1" ] && break
+    done
+    tries=100
     check "typed -1" "-1" "$(field -1)"
 
     own "-3"

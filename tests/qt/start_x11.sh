@@ -22,13 +22,14 @@ check() {  # check <what> <expected> <actual>
     fi
 }
 
-display=
-for n in $(seq 131 170); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; echo "0 passed, 1 failed"; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and names it on the descriptor given.
+displayfile=$(mktemp "${TMPDIR:-/tmp}/tobrel-display.XXXXXX")
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
 xvfb=$!
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
+display=:$(cat "$displayfile")
+rm -f "$displayfile"
+[ "$display" != ":" ] || { echo "Xvfb did not start"; echo "0 passed, 1 failed"; exit 1; }
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tobrel-start.XXXXXX")
 cleanup() {
     kill "$xvfb" 2>/dev/null
