@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# The copied address outlives the program on X11 with no clipboard manager:
+# The copied address outlives the program on X11. With no clipboard manager:
 # About, Copy, close both windows, and xclip still reads the address; once
 # another program takes the clipboard, the process that kept it has ended and
 # nothing of the program is left.
 #
-#   clipboard_x11.sh <path to Tobrel> <the homepage address>
+# With a clipboard manager running (the test's own, clipboard_manager.cpp),
+# the program hands the address over to it and leaves nothing behind.
+#
+#   clipboard_x11.sh <path to Tobrel> <the homepage address> <clipboard manager>
 #
 # Runs its own Xvfb and openbox. Ends with "N passed, M failed".
 set -u
 program=$1
 address=$2
+manager=$3
 passed=0
 failed=0
 check() {  # check <what> <expected> <actual>
@@ -38,8 +42,10 @@ tmp=$(mktemp -d)
 xvfb=
 wm=
 app=
+manager_pid=
 cleanup() {
     [ -n "$app" ] && kill -- -"$app" 2>/dev/null
+    [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
@@ -60,16 +66,19 @@ openbox --startup "touch $tmp/wm-ready" >/dev/null 2>&1 &
 wm=$!
 wait_for yes sh -c "[ -e $tmp/wm-ready ] && echo yes" >/dev/null
 
-# In a process group of its own (a job), so that whatever it leaves behind is found.
-unset QT_QPA_PLATFORM
-set -m
-"$program" >/dev/null 2>&1 &
-app=$!
-set +m
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tobrel$' 2>/dev/null | head -n 1)
-check "the window appears" yes "$([ -n "$window" ] && echo yes || echo no)"
-check "the program leads its own process group" "$app" "$(ps -o pgid= -p "$app" | tr -d ' ')"
-if [ -n "$window" ]; then
+# Starts the program in a process group of its own (a job), so that whatever
+# it leaves behind is found; copies the address from the About box and closes
+# both windows. True when all that went as a user sees it.
+copy_and_close() {
+    set -m
+    "$program" >/dev/null 2>&1 &
+    app=$!
+    set +m
+    local window about
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tobrel$' 2>/dev/null | head -n 1)
+    check "the window appears" yes "$([ -n "$window" ] && echo yes || echo no)"
+    check "the program leads its own process group" "$app" "$(ps -o pgid= -p "$app" | tr -d ' ')"
+    [ -n "$window" ] || return 1
     xdotool windowactivate --sync "$window" 2>/dev/null
     wait_for "$window" xdotool getactivewindow >/dev/null
     # From the attenuation field to About, then from OK to Copy.
@@ -86,6 +95,11 @@ if [ -n "$window" ]; then
     for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
     check "Escape ends the program" ended "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)"
     check "no window is left" "" "$(xdotool search --name 'Tobrel' 2>/dev/null)"
+}
+
+unset QT_QPA_PLATFORM
+echo "== no clipboard manager"
+if copy_and_close; then
     check "the address stays on the clipboard" "$address" \
         "$(timeout 5 xclip -o -selection clipboard 2>&1)"
     check "one process keeps it" 1 "$(pgrep -c -g "$app")"
@@ -94,6 +108,18 @@ if [ -n "$window" ]; then
     check "the keeper ends when another program takes the clipboard" "" \
         "$(wait_for "" pgrep -g "$app")"
     check "the other program's text is pasted" "something else" \
+        "$(timeout 5 xclip -o -selection clipboard 2>&1)"
+fi
+
+echo "== a clipboard manager"
+"$manager" >"$tmp/manager.out" 2>&1 &
+manager_pid=$!
+wait_for ready head -n 1 "$tmp/manager.out" >/dev/null
+check "the clipboard manager runs" ready "$(head -n 1 "$tmp/manager.out")"
+if copy_and_close; then
+    check "the program hands the address over" "saved $address" "$(sed -n 2p "$tmp/manager.out")"
+    check "nothing of the program stays" "" "$(pgrep -g "$app")"
+    check "the manager serves the address" "$address" \
         "$(timeout 5 xclip -o -selection clipboard 2>&1)"
 fi
 echo "$passed passed, $failed failed"
