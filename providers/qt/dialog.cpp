@@ -15,6 +15,7 @@
 #include "providers/qt/disabled_owner.h"
 #include "providers/qt/executable_module.h"
 #include "providers/qt/frame_extents.h"
+#include "providers/qt/interactive_move.h"
 #include "providers/qt/modal_loop.h"
 #include "providers/qt/paint_context.h"
 #include "providers/qt/system_menu.h"
@@ -136,7 +137,7 @@ void Dialog::SystemCommand(WPARAM command) {
     if (command == SC_CLOSE) {
         Send(WM_CLOSE, 0, 0);
     } else if (command == win::kScMove) {
-        if (QWindow* window = m_widget->windowHandle()) window->startSystemMove();
+        StartInteractiveMove(m_widget.get());
     }
 }
 

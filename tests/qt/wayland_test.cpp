@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "providers/emulation/dialog_units.h"
+#include "providers/emulation/win32_styles.h"
 #include "providers/qt/qtwin_testing.h"
 #include "res/resource.h"
 #include "tests/qt/program.h"
@@ -87,5 +88,33 @@ TEST_F(Program, OnWaylandTheBoxesAreModalTransientChildrenOfTheMainWindow) {
             })
         .When(
             "the alert gone", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
+    Run();
+}
+
+TEST_F(Program, OnWaylandMoveFromTheSystemMenuMovesWithTheNextPress) {
+    script
+        .When(
+            "the main window shown", [&] { return MainUp() && Shown(WidgetOf(main)); },
+            [&] {
+                // The compositor moves a window only while a button is held:
+                // after Move the next press starts the move and clicks nothing.
+                SendMessageA(main, WM_SYSCOMMAND, emulation::win::kScMove, 0);
+                QTest::mouseClick(WidgetOf(GetDlgItem(main, IDC_ABOUT)), Qt::LeftButton);
+                EXPECT_EQ(qtwin::testing::ActiveDialog(), main) << "About was not clicked";
+                // Once only: the next click is a click.
+                QTest::mouseClick(WidgetOf(GetDlgItem(main, IDC_ABOUT)), Qt::LeftButton);
+            })
+        .When(
+            "the About box", [&] { return AboutUp(); },
+            [&] {
+                // A key gives a Move up: the click after it clicks.
+                SendMessageA(qtwin::testing::ActiveDialog(), WM_SYSCOMMAND, emulation::win::kScMove,
+                             0);
+                Key(Qt::Key_Shift);
+                QTest::mouseClick(WidgetOf(GetDlgItem(qtwin::testing::ActiveDialog(), IDOK)),
+                                  Qt::LeftButton);
+            })
+        .When(
+            "back in the main window", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
     Run();
 }
