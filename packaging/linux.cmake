@@ -18,12 +18,17 @@ set(_desktop ${_out}/${TOBREL_APP_ID}.desktop)
 configure_file(linux/tobrel.desktop.in ${_desktop} @ONLY)
 install(FILES ${_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES linux/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tobrel)
+install(FILES linux/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME tobrel)
 
 # The .deb. dpkg-shlibdeps finds the libraries (Qt, the C++ runtime). The
 # dialogs' font, Liberation Sans in place of MS Sans Serif, is not a
 # library, so it is named here.
 set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The first packaging of each upstream version: its changelog.Debian says so.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
@@ -46,6 +51,21 @@ set(CPACK_STRIP_FILES ON)
 # library. -B: no byte-code files in the source tree.
 find_program(TOBREL_PYTHON3 NAMES python3 HINTS /usr/bin REQUIRED)
 set(_python ${TOBREL_PYTHON3} -B)
+# The manual page and the Debian changelog, compressed the way Debian's
+# policy asks: gzip -9, no name or time stamp in the header.
+set(_gzipped ${_out}/man/tobrel.1.gz ${_out}/doc/changelog.Debian.gz)
+add_custom_command(
+  OUTPUT ${_gzipped}
+  COMMAND ${_python} ${_scripts}/gzip_n.py ${CMAKE_CURRENT_SOURCE_DIR}/linux/tobrel.1 ${_out}/man/tobrel.1.gz
+  COMMAND ${_python} ${_scripts}/gzip_n.py ${CMAKE_CURRENT_SOURCE_DIR}/linux/changelog.Debian
+          ${_out}/doc/changelog.Debian.gz
+  DEPENDS linux/tobrel.1 linux/changelog.Debian ${_scripts}/gzip_n.py
+  COMMENT "Compressing the manual page and the Debian changelog"
+  VERBATIM)
+add_custom_target(tobrel_docs ALL DEPENDS ${_gzipped})
+install(FILES ${_out}/man/tobrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_out}/doc/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tobrel)
+
 if(TOBREL_TESTS)
   add_test(NAME packaging_scripts COMMAND ${_python} ${_scripts}/test_scripts.py)
   set_tests_properties(packaging_scripts PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
@@ -59,7 +79,9 @@ endif()
 
 # Icons and the AppStream entry come from the compiled resources, so the
 # pixels and the version have one source each: the resource script.
-set(_sizes 16 32)
+# 16 and 32 px are drawn; the larger sizes repeat their pixels by whole
+# factors (48 from 16, the others from 32), so no desktop blurs them.
+set(_sizes 16 32 48 64 128 256)
 set(_icons)
 foreach(size IN LISTS _sizes)
   list(APPEND _icons ${_out}/icons/${size}x${size}/apps/tobrel.png)
@@ -68,7 +90,7 @@ add_custom_command(
   OUTPUT ${_icons}
   COMMAND ${_python} ${_scripts}/extract_icons.py
           ${TOBREL_RES_FILE} 128 tobrel ${_out}/icons ${_sizes}
-  DEPENDS ${TOBREL_RES_FILE} tobrel_res ${_scripts}/extract_icons.py ${_scripts}/resfile.py
+  DEPENDS ${TOBREL_RES_FILE} tobrel_res ${_scripts}/extract_icons.py ${_scripts}/win32res.py
   COMMENT "Decoding icon group 128 into hicolor PNG icons"
   VERBATIM)
 
@@ -79,7 +101,7 @@ add_custom_command(
           ${TOBREL_RES_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/linux/tobrel.metainfo.xml.in ${_metainfo}
           APP_ID=${TOBREL_APP_ID} HOMEPAGE=${TOBREL_HOMEPAGE} RELEASE_DATE=${TOBREL_RELEASE_DATE}
   DEPENDS ${TOBREL_RES_FILE} tobrel_res linux/tobrel.metainfo.xml.in
-          ${_scripts}/fill_metainfo.py ${_scripts}/resfile.py
+          ${_scripts}/fill_metainfo.py ${_scripts}/win32res.py
   COMMENT "Writing the AppStream entry with the version record's release"
   VERBATIM)
 

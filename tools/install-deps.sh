@@ -3,6 +3,7 @@
 #
 #   tools/install-deps.sh run       build the native program and start it
 #   tools/install-deps.sh package   the above, and make its .deb (cpack)
+#   tools/install-deps.sh windows   the above, cross-build Tobrel.EXE and run it in Wine
 #   tools/install-deps.sh test      everything: all builds, tests, checks (default)
 #
 # Safe to run again: it only calls apt-get when something is missing, and
@@ -19,17 +20,16 @@ run_packages=(
 )
 # CPack's .deb: dpkg-shlibdeps finds the libraries, file finds the programs.
 package_packages=(dpkg-dev file)
-# The tests, the checks, the fuzzing and sanitizer builds, the Windows cross
-# build and Wine to run it, the X desktop the smoke tests use, the X client
-# libraries (XTEST, DAMAGE) and session bus of the native benchmark, the
-# browser build (Emscripten, GoogleTest's sources for its tests under node,
-# fonttools for its font) and headless Chromium with its driver for the
-# page's tests.
+# The 32-bit Windows build, and Wine with its fonts to run it.
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine)
+# The tests, the checks, the fuzzing and sanitizer builds, the X desktop the
+# smoke tests use, the X client libraries (XTEST, DAMAGE) and session bus of
+# the native benchmark, the Windows installer (NSIS), the browser build
+# (Emscripten, GoogleTest's sources for its tests under node, fonttools for
+# its font) and headless Chromium with its driver for the page's tests.
 test_packages=(
   clang clang-format libclang-rt-14-dev shellcheck
   libgtest-dev libbenchmark-dev locales
-  g++-mingw-w64-i686
-  wine wine32:i386 fonts-wine
   xvfb openbox xdotool xclip x11-apps x11-utils imagemagick strace
   dbus at-spi2-core python3-pyatspi weston qt6-wayland
   libx11-dev libxtst-dev libxdamage-dev dbus-daemon
@@ -43,9 +43,13 @@ set_name=${1:-test}
 case $set_name in
   run) packages=("${run_packages[@]}") apt_options=(--no-install-recommends) ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") apt_options=(--no-install-recommends) ;;
-  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") apt_options=() ;;
+  windows) packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}") apt_options=() ;;
+  test)
+    packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}")
+    apt_options=()
+    ;;
   *)
-    echo "usage: $0 [run|package|test]" >&2
+    echo "usage: $0 [run|package|windows|test]" >&2
     exit 2
     ;;
 esac
@@ -60,7 +64,8 @@ apt_get() {
 
 updated=""
 # Wine runs the 32-bit Windows program with 32-bit libraries.
-if [ "$set_name" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+if { [ "$set_name" = windows ] || [ "$set_name" = test ]; } &&
+  ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "adding the i386 architecture (for Wine)"
   as_root dpkg --add-architecture i386
   apt_get update

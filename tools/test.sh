@@ -38,6 +38,9 @@ bash tools/install-deps.sh test
 stage "source formatting (clang-format)"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+stage "shell scripts (shellcheck)"
+git ls-files '*.sh' .ci/run | xargs shellcheck
+
 stage "the run command's build (no tests, no benchmarks)"
 bash tools/run.sh --build-only
 

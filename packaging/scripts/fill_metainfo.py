@@ -10,7 +10,7 @@ build cannot drift apart unnoticed.
 import re
 import sys
 
-from resfile import ResourceError, file_version, read_resources
+from win32res import ResourceError, file_version, read_res
 
 
 def main(argv):
@@ -18,7 +18,7 @@ def main(argv):
         sys.exit(__doc__)
     res, template, out = argv[1:4]
     try:
-        values = {"FILE_VERSION": file_version(read_resources(res))}
+        values = {"FILE_VERSION": file_version(read_res(res))}
     except (ResourceError, OSError) as e:
         sys.exit(f"{res}: {e}")
     for pair in argv[4:]:

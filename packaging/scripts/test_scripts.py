@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Tests of the .res reader and the two build scripts, on small .res images
+"""Tests of the resource decoders and the two build scripts, on small .res images
 built here, where row order, pixel packing, the mask and the version's word
 order each show if they go wrong."""
 import os
@@ -13,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import extract_icons  # noqa: E402
-import resfile  # noqa: E402
+import win32res  # noqa: E402
 
 
 def res_id(value):
@@ -72,13 +72,13 @@ ROWS4 = [[y * 4 + x for x in range(4)] for y in range(4)]
 
 class DecodeTest(unittest.TestCase):
     def setUp(self):
-        self.res = resfile.read_resources_from_bytes(res_image(
+        self.res = win32res.read_res_bytes(res_image(
             ("DATA", "FIRST", b"xyz"),  # string type and name, odd size: the next entry is realigned
-            (resfile.RT_ICON, 7, icon_dib(4, 4, PALETTE16, ROWS4, {(3, 0), (0, 2)})),
-            (resfile.RT_ICON, 8, icon_dib(8, 1, [(0, 0, 0), (255, 255, 255)],
+            (win32res.RT_ICON, 7, icon_dib(4, 4, PALETTE16, ROWS4, {(3, 0), (0, 2)})),
+            (win32res.RT_ICON, 8, icon_dib(8, 1, [(0, 0, 0), (255, 255, 255)],
                                           [[1, 0, 0, 0, 0, 0, 0, 1]] * 8, set())),
-            (resfile.RT_GROUP_ICON, 128, group((4, 4, 7), (8, 1, 8))),
-            (resfile.RT_VERSION, 1, version_record(0x00020003, 0x00040005)),
+            (win32res.RT_GROUP_ICON, 128, group((4, 4, 7), (8, 1, 8))),
+            (win32res.RT_VERSION, 1, version_record(0x00020003, 0x00040005)),
         ))
 
     def rgba(self, index):
@@ -88,8 +88,8 @@ class DecodeTest(unittest.TestCase):
         self.assertEqual(self.res[("DATA", "FIRST")], b"xyz")
 
     def test_four_bit_icon_top_row_first_high_nibble_first_mask_applied(self):
-        (w, h, dib), _ = resfile.icon_group(self.res, 128)
-        rows = extract_icons.decode_dib(w, h, dib)
+        (w, h, dib), _ = win32res.icon_group(self.res, 128)
+        rows = win32res.decode_icon(w, h, dib)
         pixel = lambda x, y: rows[y][4 * x:4 * x + 4]  # noqa: E731
         cases = [((0, 0), self.rgba(0)), ((1, 0), self.rgba(1)), ((2, 1), self.rgba(6)),
                  ((0, 3), self.rgba(12)), ((3, 3), self.rgba(15)),
@@ -99,27 +99,40 @@ class DecodeTest(unittest.TestCase):
                 self.assertEqual(pixel(x, y), want)
 
     def test_one_bit_icon_leftmost_pixel_is_the_high_bit(self):
-        _, (w, h, dib) = resfile.icon_group(self.res, 128)
-        row = extract_icons.decode_dib(w, h, dib)[5]
+        _, (w, h, dib) = win32res.icon_group(self.res, 128)
+        row = win32res.decode_icon(w, h, dib)[5]
         self.assertEqual(row[0:4], b"\xff\xff\xff\xff")
         self.assertEqual(row[4:8], b"\0\0\0\xff")
         self.assertEqual(row[28:32], b"\xff\xff\xff\xff")
 
+    def test_scaling_repeats_each_pixel_into_a_whole_block(self):
+        (w, h, dib), _ = win32res.icon_group(self.res, 128)
+        rows = extract_icons.scaled(win32res.decode_icon(w, h, dib), 3)
+        self.assertEqual((len(rows), len(rows[0])), (12, 12 * 4))
+        pixel = lambda x, y: rows[y][4 * x:4 * x + 4]  # noqa: E731
+        # Source pixel (x, y) covers x*3..x*3+2 across and y*3..y*3+2 down.
+        cases = [((0, 0), self.rgba(0)), ((2, 2), self.rgba(0)), ((3, 0), self.rgba(1)),
+                 ((8, 5), self.rgba(6)), ((11, 11), self.rgba(15)), ((9, 2), b"\0\0\0\0"),
+                 ((2, 6), b"\0\0\0\0"), ((2, 9), self.rgba(12))]
+        for (x, y), want in cases:
+            with self.subTest(x=x, y=y):
+                self.assertEqual(pixel(x, y), want)
+
     def test_version_takes_high_word_first(self):
-        self.assertEqual(resfile.file_version(self.res), "2.3.4.5")
+        self.assertEqual(win32res.file_version(self.res), "2.3.4.5")
 
     def test_missing_group_and_icon_are_errors(self):
-        with self.assertRaises(resfile.ResourceError):
-            resfile.icon_group(self.res, 129)
+        with self.assertRaises(win32res.ResourceError):
+            win32res.icon_group(self.res, 129)
         broken = dict(self.res)
-        del broken[(resfile.RT_ICON, 8)]
-        with self.assertRaises(resfile.ResourceError):
-            resfile.icon_group(broken, 128)
+        del broken[(win32res.RT_ICON, 8)]
+        with self.assertRaises(win32res.ResourceError):
+            win32res.icon_group(broken, 128)
 
     def test_truncated_file_is_an_error(self):
-        image = res_image((resfile.RT_VERSION, 1, version_record(1, 1)))
-        with self.assertRaises(resfile.ResourceError):
-            resfile.read_resources_from_bytes(image[:-8])
+        image = res_image((win32res.RT_VERSION, 1, version_record(1, 1)))
+        with self.assertRaises(win32res.ResourceError):
+            win32res.read_res_bytes(image[:-8])
 
 
 class ScriptTest(unittest.TestCase):
@@ -128,9 +141,9 @@ class ScriptTest(unittest.TestCase):
         self.res = os.path.join(self.dir.name, "t.res")
         with open(self.res, "wb") as f:
             f.write(res_image(
-                (resfile.RT_ICON, 1, icon_dib(4, 4, PALETTE16, ROWS4, set())),
-                (resfile.RT_GROUP_ICON, 128, group((4, 4, 1))),
-                (resfile.RT_VERSION, 1, version_record(0x00010000, 0x00000001))))
+                (win32res.RT_ICON, 1, icon_dib(4, 4, PALETTE16, ROWS4, set())),
+                (win32res.RT_GROUP_ICON, 128, group((4, 4, 1))),
+                (win32res.RT_VERSION, 1, version_record(0x00010000, 0x00000001))))
 
     def tearDown(self):
         self.dir.cleanup()
@@ -138,13 +151,17 @@ class ScriptTest(unittest.TestCase):
     def run_script(self, *args):
         return subprocess.run([sys.executable, *args], capture_output=True, text=True)
 
-    def test_icons_written_only_when_the_group_has_the_sizes_asked_for(self):
+    def test_icons_written_only_for_sizes_a_group_image_divides(self):
         out = os.path.join(self.dir.name, "icons")
         script = os.path.join(HERE, "extract_icons.py")
-        self.assertNotEqual(self.run_script(script, self.res, "128", "x", out, "4", "16").returncode, 0)
-        self.assertEqual(self.run_script(script, self.res, "128", "x", out, "4").returncode, 0)
-        with open(os.path.join(out, "4x4", "apps", "x.png"), "rb") as f:
-            self.assertEqual(f.read(16), b"\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR")
+        for sizes in (["4", "6"], ["8"]):  # 6: no whole factor; 8 alone leaves the 4 px image out
+            with self.subTest(sizes=sizes):
+                self.assertNotEqual(self.run_script(script, self.res, "128", "x", out, *sizes).returncode, 0)
+        done = self.run_script(script, self.res, "128", "x", out, "4", "12")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        for size in (4, 12):
+            with open(os.path.join(out, f"{size}x{size}", "apps", "x.png"), "rb") as f:
+                self.assertEqual(f.read(24), b"\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR" + struct.pack(">II", size, size))
 
     def test_template_filled_and_leftover_placeholders_refused(self):
         script = os.path.join(HERE, "fill_metainfo.py")

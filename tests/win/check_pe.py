@@ -9,14 +9,21 @@ version record are decoded here from their documented binary layouts, and
 compared field by field with the tables below and, for the dialogs, with the
 layout table that all tests share (tests/support/dialog_layout.h). Prints one
 line per check, then "N passed, M failed"; exits 1 if anything failed.
-Needs Debian's python3-pefile (run with /usr/bin/python3).
+Needs Debian's python3-pefile (run with /usr/bin/python3); the resource
+formats are read with the build's own decoders (packaging/scripts).
 """
+import os
 import re
 import struct
 import sys
 from pathlib import Path
 
 import pefile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "packaging", "scripts"))
+from win32res import (RT_BITMAP, RT_DIALOG, RT_GROUP_ICON, RT_ICON, RT_STRING,  # noqa: E402
+                      RT_VERSION, Reader, ResourceError, bitmap_info, fixed_file_info, icon_group_entries)
 
 # Window, dialog and control styles (the values of the Win32 headers).
 WS_POPUP, WS_CHILD, WS_VISIBLE = 0x80000000, 0x40000000, 0x10000000
@@ -168,8 +175,6 @@ MAX_SIZE = 150 * 1024
 # demangler it calls: linked only along with the exception machinery.
 EXCEPTION_MACHINERY = [b"terminate called after throwing", b"(anonymous namespace)"]
 
-RT_BITMAP, RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION = 2, 3, 5, 6, 14, 16
-
 
 class Checks:
     def __init__(self):
@@ -188,29 +193,7 @@ class Checks:
         return self.expect(actual == expected, what, f"got {actual!r}, want {expected!r}")
 
 
-class Reader:
-    """Little-endian reads from a resource's bytes."""
-
-    def __init__(self, data):
-        self.data, self.at = data, 0
-
-    def take(self, fmt):
-        values = struct.unpack_from("<" + fmt, self.data, self.at)
-        self.at += struct.calcsize("<" + fmt)
-        return values if len(values) > 1 else values[0]
-
-    def align(self, n=4):
-        self.at += -self.at % n
-
-    def text(self):
-        """A zero-terminated UTF-16 string."""
-        end = self.at
-        while self.data[end:end + 2] != b"\0\0":
-            end += 2
-        value = self.data[self.at:end].decode("utf-16-le")
-        self.at = end + 2
-        return value
-
+class DialogReader(Reader):
     def text_or_ordinal(self):
         """A dialog field: 0 for none, 0xFFFF and a number, or a string."""
         first = struct.unpack_from("<H", self.data, self.at)[0]
@@ -225,7 +208,7 @@ class Reader:
 
 def decode_dialog(data):
     """DLGTEMPLATE or DLGTEMPLATEEX with its items, as dictionaries."""
-    r = Reader(data)
+    r = DialogReader(data)
     extended = struct.unpack_from("<HH", data)[1] == 0xFFFF
     if extended:
         _version, _signature, _help, exstyle, style = r.take("HHIII")
@@ -256,26 +239,6 @@ def decode_dialog(data):
                              exstyle=c_exstyle))
     return dict(extended=extended, style=style, exstyle=exstyle, rect=rect, menu=menu,
                 window_class=window_class, caption=caption, font=font, controls=controls)
-
-
-def decode_version_node(data, at=0):
-    """One VS_VERSIONINFO node: (key, value type, value bytes, children)."""
-    length, value_length, value_type = struct.unpack_from("<HHH", data, at)
-    r = Reader(data[:at + length])
-    r.at = at + 6
-    key = r.text()
-    r.align()
-    size = value_length * 2 if value_type == 1 else value_length  # text counts characters
-    value = data[r.at:r.at + size]
-    r.at += size
-    children = []
-    r.align()
-    while r.at < at + length:
-        child = decode_version_node(data, r.at)
-        children.append(child[:4])
-        r.at += child[4]
-        r.align()
-    return key, value_type, value, children, length
 
 
 def utf16_text(value):
@@ -397,38 +360,33 @@ def check_strings(checks, res):
         checks.equal(extra, [], f"no other strings beside {sid}")
 
 
-def bitmap_header(data):
-    """BITMAPINFOHEADER: size, width, height, planes, bits, compression, image size, colours used."""
-    size, width, height, planes, bits, compression, image_size = struct.unpack_from("<IiiHHII", data)
-    used = struct.unpack_from("<I", data, 32)[0]
-    return dict(size=size, width=width, height=height, planes=planes, bits=bits,
-                compression=compression, colours=used or (1 << bits))
-
-
 def check_icons(checks, res):
     group_id, want = ICON_GROUP
     _, data = res.get(RT_GROUP_ICON, group_id)
     if not checks.expect(data is not None, f"icon group {group_id} exists"):
         return
-    _reserved, kind, count = struct.unpack_from("<HHH", data)
-    entries = [struct.unpack_from("<BBBBHHIH", data, 6 + 14 * i) for i in range(count)]
-    checks.equal((kind, [e[:3] + e[4:6] for e in entries]), (1, want),
+    try:
+        entries = icon_group_entries(data)
+    except ResourceError as e:
+        checks.expect(False, f"icon group {group_id} header", str(e))
+        return
+    checks.equal([(e.width, e.height, e.colours, e.planes, e.bits) for e in entries], want,
                  f"icon group {group_id} holds 32x32 and 16x16 images of 16 colours")
-    for width, height, _colours, _res, _planes, bits, size, icon_id in entries:
+    for width, height, _colours, _planes, bits, size, icon_id in entries:
         _, image = res.get(RT_ICON, icon_id)
         if not checks.expect(image is not None, f"icon image {icon_id} exists"):
             continue
-        head = bitmap_header(image)
-        got = (head["width"], head["height"], head["bits"], head["planes"], head["compression"])
+        head = bitmap_info(image)
+        got = (head.width, head.height, head.bits, head.planes, head.compression)
         checks.equal(got, (width, 2 * height, bits, 1, 0),
                      f"icon image {icon_id} is {width}x{height}, {bits} bits, uncompressed")
         colour_bytes = width * height * bits // 8
         mask_stride = (width + 31) // 32 * 4
-        checks.equal(len(image), 40 + 4 * head["colours"] + colour_bytes + mask_stride * height,
+        checks.equal(len(image), 40 + 4 * head.colours + colour_bytes + mask_stride * height,
                      f"icon image {icon_id} holds its colour table, pixels and AND mask")
         if width == 32:
             # Rows are stored bottom-up; the first mask row is the image's bottom row.
-            mask = image[40 + 4 * head["colours"] + colour_bytes:]
+            mask = image[40 + 4 * head.colours + colour_bytes:]
             corner_bits = mask[0] & 0x80, mask[(height - 1) * mask_stride] & 0x80
             checks.expect(all(corner_bits), "the 32x32 icon has a transparent background",
                           "corner pixels are not masked")
@@ -440,16 +398,16 @@ def check_bitmap(checks, res):
     _, data = res.get(RT_BITMAP, bid)
     if not checks.expect(data is not None, f"bitmap {bid} exists"):
         return
-    head = bitmap_header(data)
-    checks.equal((head["width"], head["height"], head["bits"], head["compression"]),
+    head = bitmap_info(data)
+    checks.equal((head.width, head.height, head.bits, head.compression),
                  (width, height, bits, 0), f"bitmap {bid} is {width}x{height}, 16 colours")
     stride = (width * bits + 31) // 32 * 4
-    checks.equal(len(data), head["size"] + 4 * head["colours"] + stride * height,
+    checks.equal(len(data), head.header_size + 4 * head.colours + stride * height,
                  f"bitmap {bid} holds its colour table and pixels")
     # Top-left pixel: last stored row (bottom-up), high nibble of its first byte.
-    pixels = data[head["size"] + 4 * head["colours"]:]
+    pixels = data[head.header_size + 4 * head.colours:]
     index = pixels[(height - 1) * stride] >> 4
-    blue, green, red = data[head["size"] + 4 * index:head["size"] + 4 * index + 3]
+    blue, green, red = data[head.header_size + 4 * index:head.header_size + 4 * index + 3]
     checks.equal((red, green, blue), LIGHT_GREY, f"bitmap {bid} has a light grey ground")
 
 
@@ -457,9 +415,12 @@ def check_version(checks, res):
     _, data = res.get(RT_VERSION, 1)
     if not checks.expect(data is not None, "version record exists"):
         return
-    key, _type, fixed, children = decode_version_node(data)[:4]
-    checks.equal(key, "VS_VERSION_INFO", "version record key")
-    f = struct.unpack_from("<13I", fixed)
+    try:
+        f, record = fixed_file_info(data)
+    except ResourceError as e:
+        checks.expect(False, "version record with its fixed part", str(e))
+        return
+    checks.equal(record.key, "VS_VERSION_INFO", "version record key")
     version = lambda ms, ls: (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)  # noqa: E731
     got = dict(signature=f[0], file_version=version(f[2], f[3]),
                product_version=version(f[4], f[5]), flags_mask=f[6], flags=f[7], os=f[8],
@@ -467,20 +428,20 @@ def check_version(checks, res):
     for field, want in VERSION_FIXED.items():
         checks.equal(got[field], want, f"version fixed part: {field}")
 
-    nodes = {child[0]: child for child in children}
+    nodes = {child.key: child for child in record.children}
     string_info = nodes.get("StringFileInfo")
-    tables = string_info[3] if string_info else []
-    checks.equal([t[0] for t in tables], [VERSION_BLOCK], "one string table, 040904B0")
+    tables = string_info.children if string_info else []
+    checks.equal([t.key for t in tables], [VERSION_BLOCK], "one string table, 040904B0")
     strings = {}
     for table in tables:
-        for name, _t, value, _c in table[3]:
-            strings[name] = utf16_text(value)
+        for entry in table.children:
+            strings[entry.key] = utf16_text(entry.value)
     for name, want in VERSION_STRINGS.items():
         checks.equal(strings.get(name), want, f"version string {name}")
     checks.equal(sorted(set(strings) - set(VERSION_STRINGS)), [], "no other version strings")
 
     var_info = nodes.get("VarFileInfo")
-    variables = {v[0]: v[2] for v in (var_info[3] if var_info else [])}
+    variables = {v.key: v.value for v in (var_info.children if var_info else [])}
     raw = variables.get("Translation", b"")
     pairs = [struct.unpack_from("<HH", raw, i) for i in range(0, len(raw) - 3, 4)]
     checks.equal(pairs, VERSION_TRANSLATIONS, "version translation 0x0409, code page 1200")

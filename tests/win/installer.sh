@@ -27,27 +27,17 @@ start_menu=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tobrel'
 vendor_key='HKLM\Software\Tobrel developers'
 
-passed=0 failed=0
-one() {  # one WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   $what"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $what"
-    failed=$((failed + 1))
-  fi
-}
+# shellcheck source=../../tools/lib/harness.sh
+. "$(dirname "$0")/../../tools/lib/harness.sh"
+harness_init installer
+
 quiet() { "$@" </dev/null >/dev/null 2>&1; }
 # Output to a file and CRs dropped: Wine's services outlive the program.
 wine_out() {
-  local out
-  out=$(mktemp)
+  local out=$harness_dir/wine.out status
   wine "$@" </dev/null >"$out" 2>/dev/null
-  local status=$?
+  status=$?
   tr -d '\r' <"$out"
-  rm -f "$out"
   return $status
 }
 
@@ -64,7 +54,7 @@ key_exists() { quiet wine reg query "$1"; }
 shortcuts() { find "$drive_c" -iname 'Tobrel.lnk' 2>/dev/null; }
 
 start=$(date +%s%N)
-one "$(basename "$setup") /S installs" quiet wine "$setup" /S
+check "$(basename "$setup") /S installs" quiet wine "$setup" /S
 installed_files() {
   local file
   for file in Tobrel.EXE README.txt Uninstall.exe; do
@@ -72,7 +62,7 @@ installed_files() {
   done
   cmp -s "$install_dir/Tobrel.EXE" "$built" || { echo "     Tobrel.EXE is not the built one"; return 1; }
 }
-one "Program Files\\Tobrel holds Tobrel.EXE (the built one), README.txt, Uninstall.exe" installed_files
+check "Program Files\\Tobrel holds Tobrel.EXE (the built one), README.txt, Uninstall.exe" installed_files
 shortcut_in_start_menu() {
   local found
   found=$(shortcuts)
@@ -80,19 +70,19 @@ shortcut_in_start_menu() {
   # A shell link keeps its target's path as text.
   grep -aqF "$install_win\\Tobrel.EXE" "$found" || { echo "     it does not point at $install_win\\Tobrel.EXE"; return 1; }
 }
-one "a Start-menu shortcut Tobrel\\Tobrel.lnk to the installed Tobrel.EXE" shortcut_in_start_menu
-one "Add/Remove Programs entry: display name" entry_is DisplayName Tobrel
-one "  version $version" entry_is DisplayVersion "$version"
-one "  publisher" entry_is Publisher "Tobrel developers"
-one "  icon" entry_is DisplayIcon "$install_win\\Tobrel.EXE"
-one "  uninstaller" entry_is UninstallString "\"$install_win\\Uninstall.exe\""
+check "a Start-menu shortcut Tobrel\\Tobrel.lnk to the installed Tobrel.EXE" shortcut_in_start_menu
+check "Add/Remove Programs entry: display name" entry_is DisplayName Tobrel
+check "  version $version" entry_is DisplayVersion "$version"
+check "  publisher" entry_is Publisher "Tobrel developers"
+check "  icon" entry_is DisplayIcon "$install_win\\Tobrel.EXE"
+check "  uninstaller" entry_is UninstallString "\"$install_win\\Uninstall.exe\""
 
 out=$(wine_out "$driver" --start "$install_win\\Tobrel.EXE")
 echo "$out" | sed -n 's/^\(ok  \|FAIL\)/  &/p'
 line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' <<<"$out")
-one "the installed program starts and shows its window" [ "${line#* passed, }" = "0 failed" ]
+check "the installed program starts and shows its window" [ "${line#* passed, }" = "0 failed" ]
 
-one "Uninstall.exe /S runs" quiet wine "$install_win\\Uninstall.exe" /S
+check "Uninstall.exe /S runs" quiet wine "$install_win\\Uninstall.exe" /S
 # The uninstaller works on from a copy of itself in the temporary folder and
 # takes the vendor's registry key last; wait for that.
 uninstalled() {
@@ -104,8 +94,8 @@ uninstalled() {
   echo "     $vendor_key still there"
   return 1
 }
-one "  and finishes" uninstalled
-one "  the installation folder is gone" [ ! -e "$install_dir" ]
+check "  and finishes" uninstalled
+check "  the installation folder is gone" [ ! -e "$install_dir" ]
 no_shortcuts() {
   local found
   found=$(shortcuts)
@@ -114,10 +104,9 @@ no_shortcuts() {
     return 1
   fi
 }
-one "  the shortcut and its Start-menu folder are gone" no_shortcuts
+check "  the shortcut and its Start-menu folder are gone" no_shortcuts
 entry_gone() { ! key_exists "$uninstall_key"; }
-one "  the Add/Remove Programs entry is gone" entry_gone
+check "  the Add/Remove Programs entry is gone" entry_gone
 echo "installer install, start and uninstall in $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+harness_summary

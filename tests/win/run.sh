@@ -19,30 +19,11 @@ for f in "$exe" "$bin/driver.exe" "$bin/window_probe.dll" "$bin/fpu_probe.exe" \
 done
 homepage=$(sed -n 's/^TOBREL_HOMEPAGE:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-passed=0 failed=0
-count() {  # adds the "N passed, M failed" totals found in the text on stdin
-  local line
-  line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1)
-  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
-  passed=$((passed + ${line%% *}))
-  line=${line#*, }
-  failed=$((failed + ${line%% *}))
-}
-one() {  # one check of our own: one() WHAT COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; passed=$((passed + 1))
-  else echo "FAIL $what"; failed=$((failed + 1)); fi
-}
+# shellcheck source=../../tools/lib/harness.sh
+. "$root/tools/lib/harness.sh"
+harness_init win
+tmp=$harness_dir
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/tobrel-win.XXXXXX")
-xvfb_pid=
-cleanup() {
-  [ -d "$tmp/prefix" ] && WINEPREFIX=$tmp/prefix wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 
 echo "== images"
 images_current() {
@@ -50,23 +31,20 @@ images_current() {
     cmp -s "$tmp/images/tobrel.ico" "$root/res/images/tobrel.ico" &&
     cmp -s "$tmp/images/picture.bmp" "$root/res/images/picture.bmp"
 }
-one "the committed icon and bitmap match their pixel maps" images_current
+check "the committed icon and bitmap match their pixel maps" images_current
 
 echo "== Tobrel.EXE as a file"
 out=$(/usr/bin/python3 "$here/check_pe.py" "$exe" 2>&1)
 echo "$out"
-count <<<"$out"
+count_results <<<"$out"
 
 echo "== under Wine"
 if [ -z "${DISPLAY:-}" ]; then
-  exec 3>"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-  export DISPLAY=:$(cat "$tmp/display")
+  start_xvfb 1024x768x24 || { harness_fail "Xvfb starts"; harness_summary; exit 1; }
 fi
 export WINEPREFIX=$tmp/prefix WINEARCH=win32 WINEDEBUG=-all
+# Ends the prefix's server before the X server goes (cleanups run last first).
+at_exit wineserver -k
 start=$(date +%s%N)
 "$root/tools/win/wine-prefix.sh" "$WINEPREFIX"
 echo "prefix ready in $(( ($(date +%s%N) - start) / 1000000 )) ms"
@@ -83,17 +61,17 @@ run() {  # run NAME SECONDS PROGRAM ARGS...: output in $tmp/NAME.out, CRs droppe
 
 run fpu 60 "$bin/fpu_probe.exe"
 cat "$tmp/fpu.out"
-one "x87 precision is 53-bit from start-up on (fpu_probe)" grep -qx "double precision in force" "$tmp/fpu.out"
+check "x87 precision is 53-bit from start-up on (fpu_probe)" grep -qx "double precision in force" "$tmp/fpu.out"
 
 run equality 60 "$bin/equality_probe.exe"
 equality=$(head -n 1 "$tmp/equality.out")
-one "an attenuation with k == rho exactly exists: $equality" grep -qE '^-3\.[0-9]+$' <<<"$equality"
+check "an attenuation with k == rho exactly exists: $equality" grep -qE '^-3\.[0-9]+$' <<<"$equality"
 
 start=$(date +%s%N)
 run driver 120 "$bin/driver.exe" "$(winpath "$exe")" "$(winpath "$bin/window_probe.dll")" \
   "$homepage" "$equality"
 cat "$tmp/driver.out"
-count <"$tmp/driver.out"
+count_results <"$tmp/driver.out"
 echo "driver ran in $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
 echo "== installer"
@@ -106,10 +84,9 @@ make_installer() {
     return 1
   fi
 }
-one "cpack -G NSIS makes $(basename "$setup")" make_installer
+check "cpack -G NSIS makes $(basename "$setup")" make_installer
 out=$(bash "$here/installer.sh" "$setup" "$exe" "$bin/driver.exe" "$version" 2>&1)
 echo "$out"
-count <<<"$out"
+count_results <<<"$out"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+harness_summary

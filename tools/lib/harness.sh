@@ -1,0 +1,172 @@
+# shellcheck shell=bash
+# Shared by the project's test scripts (bash): checks counted into one
+# closing "N passed, M failed" line, a private X server and window manager,
+# and cleanup when the script ends however it ends.
+#
+#   . "$root/tools/lib/harness.sh"
+#   harness_init NAME          # work folder $harness_dir, cleanup at exit
+#   check "what" command...    # ... checks ...
+#   harness_summary            # prints the totals; fails if any check failed
+#
+# Every helper waits for a condition, never for a fixed time.
+
+harness_passed=0
+harness_failed=0
+harness_dir=""
+harness_cleanups=()
+
+# harness_init NAME: makes the work folder and arranges the cleanup.
+harness_init() {
+  harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tobrel-${1:-test}.XXXXXX") || exit 2
+  trap harness_exit EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# at_exit COMMAND ARGS...: runs COMMAND when the script ends, the last
+# registered first, after processes started later are gone.
+at_exit() {
+  harness_cleanups+=("$(printf '%q ' "$@")")
+}
+
+harness_exit() {
+  local status=$? i
+  for ((i = ${#harness_cleanups[@]} - 1; i >= 0; i--)); do
+    eval "${harness_cleanups[i]}" >/dev/null 2>&1
+  done
+  [ -z "$harness_dir" ] || rm -rf "$harness_dir"
+  exit "$status"
+}
+
+harness_pass() {
+  harness_passed=$((harness_passed + 1))
+  echo "ok   $1"
+}
+
+harness_fail() {
+  harness_failed=$((harness_failed + 1))
+  echo "FAIL $1"
+}
+
+# check WHAT COMMAND...: runs COMMAND, counts the outcome, shows what it
+# printed when it fails.
+check() {
+  local what=$1
+  shift
+  if "$@" >"$harness_dir/check.out" 2>&1; then
+    harness_pass "$what"
+  else
+    harness_fail "$what"
+    sed 's/^/      /' "$harness_dir/check.out"
+  fi
+}
+
+# show WHAT COMMAND...: like check, but shows what it printed either way.
+show() {
+  local what=$1
+  shift
+  if "$@" >"$harness_dir/check.out" 2>&1; then
+    harness_pass "$what"
+  else
+    harness_fail "$what"
+  fi
+  sed 's/^/      /' "$harness_dir/check.out"
+}
+
+# check_equal WHAT EXPECTED ACTUAL
+check_equal() {
+  if [ "$2" = "$3" ]; then
+    harness_pass "$1"
+  else
+    harness_fail "$1: expected '$2', got '$3'"
+  fi
+}
+
+# count_results: adds the closing "N passed, M failed" of the text on stdin
+# (another test program's report) to the totals. Text without that line
+# counts as one failure.
+count_results() {
+  local line
+  line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1)
+  if [ -z "$line" ]; then
+    harness_fail "a report ending in \"N passed, M failed\""
+    return
+  fi
+  harness_passed=$((harness_passed + ${line%% *}))
+  line=${line#*, }
+  harness_failed=$((harness_failed + ${line%% *}))
+}
+
+# harness_summary: the closing line; the status says whether all passed.
+harness_summary() {
+  echo "$harness_passed passed, $harness_failed failed"
+  [ "$harness_failed" -eq 0 ]
+}
+
+# wait_until COMMAND...: retries COMMAND every 0.1 s until it succeeds, for
+# at most 10 s; fails if it never did.
+wait_until() {
+  local _
+  for _ in $(seq 100); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_for_output EXPECTED COMMAND...: prints what COMMAND prints once it
+# prints EXPECTED, or what it printed last after 5 s.
+wait_for_output() {
+  local expected=$1 got="" _
+  shift
+  for _ in $(seq 50); do
+    got=$("$@" 2>/dev/null)
+    [ "$got" = "$expected" ] && break
+    sleep 0.1
+  done
+  printf '%s' "$got"
+}
+
+# start_xvfb [SCREEN]: starts a private X server and exports DISPLAY. The
+# server picks a free display itself and names it through -displayfd once
+# it accepts connections; it is stopped at exit.
+start_xvfb() {
+  local fifo=$harness_dir/displayfd display=""
+  mkfifo "$fifo" || return 1
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp \
+    3>"$fifo" >"$harness_dir/xvfb.log" 2>&1 &
+  harness_xvfb_pid=$!
+  at_exit kill "$harness_xvfb_pid"
+  read -r -t 30 display <"$fifo"
+  rm -f "$fifo"
+  if [ -z "$display" ]; then
+    echo "Xvfb named no display:"
+    cat "$harness_dir/xvfb.log"
+    return 1
+  fi
+  export DISPLAY=:$display
+}
+
+# start_window_manager: openbox on $DISPLAY, in a clean environment; returns
+# once it has taken the screen (it names itself on the root window then).
+start_window_manager() {
+  env -i PATH=/usr/bin:/bin HOME="$harness_dir" DISPLAY="$DISPLAY" \
+    openbox >"$harness_dir/openbox.log" 2>&1 &
+  harness_wm_pid=$!
+  at_exit kill "$harness_wm_pid"
+  if ! wait_until window_manager_running; then
+    echo "openbox did not take the screen:"
+    cat "$harness_dir/openbox.log"
+    return 1
+  fi
+}
+
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id #'
+}
+
+# as_root COMMAND...: runs COMMAND as root, through sudo unless already root.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the Windows zip (CPack in the cross build) and checks what it holds.
+#
+#   tools/package-check/windows-zip.sh WINDOWS_BUILD_DIR NATIVE_BUILD_DIR
+#
+# The native build's AppStream entry gives the release the exe must carry.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/harness.sh
+. "$root/tools/lib/harness.sh"
+harness_init package-zip
+win=$(realpath "$1")
+native=$(realpath "$2")
+work=$harness_dir
+
+zip=""
+build_zip() {
+  cmake --build "$win" &&
+    rm -rf "$win/packages" &&
+    (cd "$win" && cpack -G ZIP -B "$win/packages") &&
+    zip=$(compgen -G "$win/packages/Tobrel-*-win32.zip") && [ "$(wc -l <<<"$zip")" -eq 1 ]
+}
+
+zip_lists() {
+  local top
+  unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/zip-list"
+  cat "$work/zip-list"
+  top=$(basename "$zip" .zip)
+  printf '%s\n' "$top/README.txt" "$top/Tobrel.EXE" | diff - "$work/zip-list"
+}
+
+readme_has_crlf() {
+  unzip -p "$zip" '*/README.txt' >"$work/README.txt" || return 1
+  if ! grep -q 'Tobrel.EXE' "$work/README.txt" || ! grep -q 'wine Tobrel.EXE' "$work/README.txt"; then
+    echo "read-me does not tell how to run it"
+    return 1
+  fi
+  ! grep -qv $'\r$' "$work/README.txt" || { echo "lines without CR LF"; return 1; }
+}
+
+exe_version_agrees() {
+  local version release
+  unzip -p "$zip" '*/Tobrel.EXE' >"$work/Tobrel.EXE" || return 1
+  file "$work/Tobrel.EXE"
+  version=$(/usr/bin/python3 - "$work/Tobrel.EXE" <<'PY'
+import sys, pefile
+pe = pefile.PE(sys.argv[1])
+fixed = pe.VS_FIXEDFILEINFO[0]
+ms, ls = fixed.FileVersionMS, fixed.FileVersionLS
+print(f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}")
+PY
+  ) || return 1
+  release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$native"/packaging/*.metainfo.xml)
+  echo "Tobrel.EXE file version $version, AppStream release $release"
+  [ -n "$release" ] && [ "$version" = "$release" ]
+}
+
+check "cpack -G ZIP" build_zip
+if [ -n "$zip" ]; then
+  show "zip holds Tobrel.EXE and README.txt" zip_lists
+  check "read-me tells how to run it, with CR LF line ends" readme_has_crlf
+  show "zipped Tobrel.EXE carries the same version" exe_version_agrees
+fi
+harness_summary
