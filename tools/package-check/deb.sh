@@ -80,12 +80,17 @@ lintian_clean() {
   [ "${PIPESTATUS[0]}" -eq 0 ]
 }
 
-# Full RELRO with immediate binding, and no .comment section.
+# Full RELRO with immediate binding, fortified C library calls (checked
+# variants among the imports), and no .comment section.
 hardened() {
   local exe=$unpacked/usr/lib/tobrel/Tobrel ok=0
-  readelf -lW "$exe" | grep -q GNU_RELRO || { echo "no GNU_RELRO segment"; ok=1; }
-  readelf -dW "$exe" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || { echo "no BIND_NOW"; ok=1; }
-  ! readelf -SW "$exe" | grep -q '\.comment' || { echo "has a .comment section"; ok=1; }
+  grep -qE ' __[a-z0-9_]+_chk(@|$)' <<<"$(nm -D --undefined-only "$exe")" || { echo "no fortified calls"; ok=1; }
+  # (Whole outputs to grep: with pipefail an early grep -q could fail the writer.)
+  grep -q GNU_RELRO <<<"$(readelf -lW "$exe")" || { echo "no GNU_RELRO segment"; ok=1; }
+  grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$(readelf -dW "$exe")" || { echo "no BIND_NOW"; ok=1; }
+  local sections
+  sections=$(readelf -SW "$exe") || return 1
+  ! grep -q '\.comment' <<<"$sections" || { echo "has a .comment section"; ok=1; }
   return $ok
 }
 
@@ -109,7 +114,7 @@ if [ -n "$deb" ]; then
   show ".deb version is the version record's" versions_agree
   check ".deb holds the program, its link, icons, manual page, changelog, copyright" deb_contents
   show "lintian: no error, warning or information" lintian_clean
-  check "the program has full RELRO, immediate binding, no .comment" hardened
+  check "the program has full RELRO, immediate binding, fortified calls, no .comment" hardened
   show "changelog.Debian.gz names this version, compressed as gzip -9n" changelog_matches
 fi
 harness_summary

@@ -104,7 +104,7 @@ manual_page() {
   [ -f "$page" ] || { echo "no usr/share/man/man1/tobrel.1.gz"; return 1; }
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
   [ -z "$out" ] || { echo "$out"; return 1; }
-  zcat "$page" | grep -q '^\.TH TOBREL 1 ' || { echo "not a section 1 page of tobrel"; return 1; }
+  grep -q '^\.TH TOBREL 1 ' <<<"$(zcat "$page")" || { echo "not a section 1 page of tobrel"; return 1; }
 }
 
 check "build and install into a staging tree" install_tree
