@@ -14,22 +14,10 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 source_dir=$PWD
 jobs=$(nproc)
-work=$(mktemp -d "${TMPDIR:-/tmp}/tobrel-repro.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-passed=0 failed=0
-check() {  # check NAME COMMAND...: counts the outcome, shows the output if it fails
-  local name=$1
-  shift
-  if "$@" >"$work/out" 2>&1; then
-    passed=$((passed + 1))
-    echo "PASS  $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL  $name"
-    sed 's/^/      /' "$work/out"
-  fi
-}
+# shellcheck source=lib/harness.sh
+. "$source_dir/tools/lib/harness.sh"
+harness_init repro
+work=$harness_dir
 
 commit=$(git rev-parse HEAD)
 commit_time=$(git log -1 --format=%ct)
@@ -95,5 +83,4 @@ stamped_with_commit_time() {
 }
 check "Tobrel.EXE's time stamp is the commit's time" stamped_with_commit_time
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+harness_summary

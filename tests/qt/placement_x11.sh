@@ -11,31 +11,11 @@
 #
 # Ends with "N passed, M failed".
 set -u
+# shellcheck source=../../tools/lib/harness.sh
+. "$(dirname "$0")/../../tools/lib/harness.sh"
+harness_init placement-x11
 program=$1
 equality=$("$2") || { echo "no attenuation raises the alert" >&2; exit 1; }
-passed=0
-failed=0
-check() {  # check <what> <expected> <actual>
-    if [ "$2" = "$3" ]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $1: expected '$2', got '$3'"
-    fi
-}
-
-# Prints what `command...` prints once it prints `expected`, or what it
-# printed last after 5 s: the desktop answers at its own pace.
-wait_for() {  # wait_for <expected> <command...>
-    local expected=$1 got=
-    shift
-    for _ in $(seq 50); do
-        got=$("$@" 2>/dev/null)
-        [ "$got" = "$expected" ] && break
-        sleep 0.1
-    done
-    printf '%s' "$got"
-}
 
 # "x y width height" of the window with its frame, once the window manager
 # has framed it.
@@ -102,32 +82,15 @@ window_named() {  # window_named <name> [other]
     done
 }
 
-tmp=$(mktemp -d)
-xvfb=
-wm=
-panel=
+start_xvfb 1024x768x24 || { harness_fail "Xvfb starts"; harness_summary; exit 1; }
+start_window_manager || { harness_fail "openbox starts"; harness_summary; exit 1; }
 app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$panel" ] && kill "$panel" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$tmp"
+panel=
+stop_programs() {
+    [ -z "$app" ] || kill "$app"
+    [ -z "$panel" ] || kill "$panel"
 }
-trap cleanup EXIT
-
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-DISPLAY=:$(cat "$tmp/display")
-export DISPLAY
-# Openbox runs the startup command once it manages windows.
-openbox --startup "touch $tmp/wm-ready" >/dev/null 2>&1 &
-wm=$!
-wait_for yes sh -c "[ -e $tmp/wm-ready ] && echo yes" >/dev/null
+at_exit stop_programs
 
 # A panel 40 pixels high along the top: the work area starts below it.
 xlogo -name panel -geometry 1024x40+0+0 >/dev/null 2>&1 &
@@ -135,26 +98,26 @@ panel=$!
 panel_window=$(timeout 5 xdotool search --sync --onlyvisible --classname '^panel$' 2>/dev/null | head -n 1)
 xprop -id "${panel_window:-0}" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, 40, 0" 2>/dev/null
 work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= *//p' | cut -d, -f1-4 | tr -d ','; }
-work=$(wait_for "0 40 1024 728" work_area)
-check "the panel leaves the work area below it" "0 40 1024 728" "$work"
+work=$(wait_for_output "0 40 1024 728" work_area)
+check_equal "the panel leaves the work area below it" "0 40 1024 728" "$work"
 
 unset QT_QPA_PLATFORM
 "$program" >/dev/null 2>&1 &
 app=$!
 main=$(window_named Tobrel)
-check "the window appears" yes "$([ -n "$main" ] && echo yes || echo no)"
+check_equal "the window appears" yes "$([ -n "$main" ] && echo yes || echo no)"
 if [ -n "$main" ]; then
     main_frame=$(framed "$main")
-    check "the main window is centred in the work area" centred "$(centred "$main_frame" "$work")"
+    check_equal "the main window is centred in the work area" centred "$(centred "$main_frame" "$work")"
     xdotool windowactivate --sync "$main" 2>/dev/null
-    wait_for "$main" xdotool getactivewindow >/dev/null
+    wait_for_output "$main" xdotool getactivewindow >/dev/null
 
     xdotool key --delay 30 Tab Tab Tab space
     about=$(window_named "About Tobrel")
-    check "the About box is centred over the main window" centred \
+    check_equal "the About box is centred over the main window" centred \
         "$(centred "$(framed "${about:-0}")" "$main_frame")"
     xdotool key Escape
-    wait_for "" xdotool search --onlyvisible --name '^About Tobrel$' >/dev/null
+    wait_for_output "" xdotool search --onlyvisible --name '^About Tobrel$' >/dev/null
 
     # SWR 3 and the one attenuation that makes the equation fail: the alert.
     xdotool key --delay 30 alt+s
@@ -162,29 +125,28 @@ if [ -n "$main" ]; then
     xdotool key --delay 30 alt+a
     xdotool type --delay 20 -- "$equality"
     alert=$(window_named Tobrel "$main")
-    check "the alert is centred over the main window" centred \
+    check_equal "the alert is centred over the main window" centred \
         "$(centred "$(framed "${alert:-0}")" "$main_frame")"
     xdotool key Return
-    wait_for "" sh -c "xdotool search --onlyvisible --name '^Tobrel\$' | grep -v -x $main" >/dev/null
+    wait_for_output "" sh -c "xdotool search --onlyvisible --name '^Tobrel\$' | grep -v -x $main" >/dev/null
 
     # The main window half off the screen, up and to the left: the boxes
     # over it stay inside the work area.
     xdotool windowmove --sync "$main" -150 -100 2>/dev/null
     export -f framed
-    wait_for "-151 -120" bash -c "framed $main | cut -d' ' -f1-2" >/dev/null
-    check "the main window is half off the screen" "-151 -120" "$(framed "$main" | cut -d' ' -f1-2)"
+    wait_for_output "-151 -120" bash -c "framed $main | cut -d' ' -f1-2" >/dev/null
+    check_equal "the main window is half off the screen" "-151 -120" "$(framed "$main" | cut -d' ' -f1-2)"
     xdotool key --delay 30 BackSpace
     xdotool type --delay 20 "${equality: -1}"
     alert=$(window_named Tobrel "$main")
-    check "the alert stays inside the work area" inside "$(inside "$(asked "${alert:-0}")" "$work")"
+    check_equal "the alert stays inside the work area" inside "$(inside "$(asked "${alert:-0}")" "$work")"
     xdotool key Return
-    wait_for "" sh -c "xdotool search --onlyvisible --name '^Tobrel\$' | grep -v -x $main" >/dev/null
+    wait_for_output "" sh -c "xdotool search --onlyvisible --name '^Tobrel\$' | grep -v -x $main" >/dev/null
     xdotool key --delay 30 Tab Tab Tab space
     about=$(window_named "About Tobrel")
-    check "the About box stays inside the work area" inside "$(inside "$(asked "${about:-0}")" "$work")"
+    check_equal "the About box stays inside the work area" inside "$(inside "$(asked "${about:-0}")" "$work")"
     xdotool key Escape
-    wait_for "" xdotool search --onlyvisible --name '^About Tobrel$' >/dev/null
+    wait_for_output "" xdotool search --onlyvisible --name '^About Tobrel$' >/dev/null
     xdotool key Escape
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+harness_summary

@@ -149,21 +149,19 @@ start_xvfb() {
 }
 
 # start_window_manager: openbox on $DISPLAY, in a clean environment; returns
-# once it has taken the screen (it names itself on the root window then).
+# once it manages windows (it runs its startup command then: a window
+# mapped before that may be left unmanaged).
 start_window_manager() {
+  local ready=$harness_dir/wm-ready
   env -i PATH=/usr/bin:/bin HOME="$harness_dir" DISPLAY="$DISPLAY" \
-    openbox >"$harness_dir/openbox.log" 2>&1 &
+    openbox --startup "touch $ready" >"$harness_dir/openbox.log" 2>&1 &
   harness_wm_pid=$!
   at_exit kill "$harness_wm_pid"
-  if ! wait_until window_manager_running; then
-    echo "openbox did not take the screen:"
+  if ! wait_until test -e "$ready"; then
+    echo "openbox did not start:"
     cat "$harness_dir/openbox.log"
     return 1
   fi
-}
-
-window_manager_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id #'
 }
 
 # as_root COMMAND...: runs COMMAND as root, through sudo unless already root.
