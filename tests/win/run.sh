@@ -74,6 +74,28 @@ cat "$tmp/driver.out"
 count_results <"$tmp/driver.out"
 echo "driver ran in $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
+echo "== the README's way to start it"
+# tools/win/wine-run.sh in this prefix (it has the fonts, so the wrapper
+# makes no other): the window appears, and Escape ends the program and the
+# wrapper with it.
+wrapper_pid=""
+stop_wrapper() { [ -z "$wrapper_pid" ] || kill "$wrapper_pid"; }
+at_exit stop_wrapper
+wrapper_ended() { ! kill -0 "$wrapper_pid"; }
+wrapper_starts_it() {
+  TOBREL_WINEPREFIX=$WINEPREFIX "$root/tools/win/wine-run.sh" "$exe" </dev/null >"$tmp/wrapper.out" 2>&1 &
+  wrapper_pid=$!
+  local window
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tobrel$' | head -n 1)
+  [ -n "$window" ] || { echo "no window titled Tobrel"; cat "$tmp/wrapper.out"; return 1; }
+  xdotool windowactivate --sync "$window" key Escape 2>/dev/null ||
+    xdotool windowfocus --sync "$window" key Escape
+  wait_until wrapper_ended || { echo "still running after Escape"; return 1; }
+  wait "$wrapper_pid" || { echo "exit status $?"; return 1; }
+  wrapper_pid=""
+}
+check "tools/win/wine-run.sh shows the window; Escape ends it" wrapper_starts_it
+
 echo "== installer"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 setup=$tmp/packages/Tobrel-$version-setup.exe
