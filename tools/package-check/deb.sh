@@ -20,15 +20,15 @@ build_deb() {
     dpkg-deb -x "$deb" "$unpacked"
 }
 
-# What ships is all that building the package may build: the program and
-# its data files, no test or benchmark program. (CMakeFiles holds the
-# compiler checks' programs, _CPack_Packages the package's staging tree.)
+# What ships is all that building the package may build: the build's
+# only program (of all it knows how to link, not only those linked so far)
+# is Tobrel itself, no test or benchmark program.
 only_what_ships_built() {
   local programs
-  programs=$(cd "$native" && find . \( -name CMakeFiles -o -name _CPack_Packages \) -prune \
-    -o -type f -perm -u+x -print | sort)
-  echo "executables in the build: $programs"
-  [ "$programs" = ./app/Tobrel ]
+  programs=$(ninja -C "$native" -t targets all | sed -n 's/: [A-Z]*_EXECUTABLE_LINKER.*//p' | sort) ||
+    return 1
+  echo "programs the build links: $programs"
+  [ "$programs" = app/Tobrel ]
 }
 
 deb_fields() {
@@ -109,7 +109,7 @@ changelog_matches() {
 check "cmake --build --target package: one .deb in packages/" build_deb
 if [ -n "$deb" ]; then
   dpkg-deb -f "$deb" Package Version Architecture Depends | sed 's/^/      /'
-  show "building the package built no test programs" only_what_ships_built
+  show "the package's build links no test program, only app/Tobrel" only_what_ships_built
   check ".deb name, fields and Qt dependencies" deb_fields
   show ".deb version is the version record's" versions_agree
   check ".deb holds the program, its link, icons, manual page, changelog, copyright" deb_contents
