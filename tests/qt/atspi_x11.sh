@@ -9,28 +9,12 @@
 set -u
 program=$1
 here=$(dirname "$0")
-tmp=$(mktemp -d)
-xvfb=
-wm=
-cleanup() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-DISPLAY=:$(cat "$tmp/display")
-export DISPLAY
-# Openbox runs the startup command once it manages windows.
-openbox --startup "touch $tmp/wm-ready" >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 100); do [ -e "$tmp/wm-ready" ] && break; sleep 0.05; done
+# shellcheck source=../../tools/lib/harness.sh
+. "$here/../../tools/lib/harness.sh"
+harness_init atspi-x11
+tmp=$harness_dir
+start_xvfb 1024x768x24 || exit 1
+start_window_manager || exit 1
 
 unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$tmp

@@ -116,11 +116,13 @@ wait_until() {
 }
 
 # wait_for_output EXPECTED COMMAND...: prints what COMMAND prints once it
-# prints EXPECTED, or what it printed last after 5 s.
+# prints EXPECTED, or what it printed last after $harness_tries tenths of a
+# second (5 s unless the script sets it).
+harness_tries=50
 wait_for_output() {
   local expected=$1 got="" _
   shift
-  for _ in $(seq 50); do
+  for _ in $(seq "$harness_tries"); do
     got=$("$@" 2>/dev/null)
     [ "$got" = "$expected" ] && break
     sleep 0.1
