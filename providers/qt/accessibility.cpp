@@ -2,10 +2,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QRect>
 
 #include "providers/emulation/dialog_manager.h"
 #include "providers/qt/dialog.h"
+#include "providers/qt/line_edit_accessible.h"
 #include "providers/qt/widgets.h"
 
 namespace qtwin {
@@ -33,6 +35,7 @@ QAccessibleInterface* InterfaceFor(const QString&, QObject* object) {
     // Asked once per class of the object's hierarchy; the first answer counts.
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) return new LineEditAccessible(line);
     if (auto* label = dynamic_cast<StaticTextWidget*>(widget))
         return new StaticTextAccessible(label);
     if (dynamic_cast<GroupBoxWidget*>(widget))

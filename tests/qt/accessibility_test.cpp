@@ -237,3 +237,48 @@ TEST_F(Program, ALabelsNewTextRenamesTheEditAfterIt) {
         });
     Run();
 }
+
+TEST_F(Program, AFieldsTextIsReadByCharacterWordAndLineUpToItsEnd) {
+    struct Case {
+        int offset;
+        QAccessible::TextBoundaryType type;
+        const char* at;
+        int start, end;
+        const char* before;
+        const char* after;
+    };
+    // "-3 dB": two words in one line; the end belongs to the last word.
+    const std::vector<Case> cases = {
+        {0, QAccessible::CharBoundary, "-", 0, 1, "", "3"},
+        {4, QAccessible::CharBoundary, "B", 4, 5, "d", ""},
+        {5, QAccessible::CharBoundary, "", 5, 5, "B", ""},
+        {1, QAccessible::WordBoundary, "-3 ", 0, 3, "", "dB"},
+        {2, QAccessible::WordBoundary, "-3 ", 0, 3, "", "dB"},
+        {5, QAccessible::WordBoundary, "dB", 3, 5, "-3 ", ""},
+        {5, QAccessible::LineBoundary, "-3 dB", 0, 5, "", ""},
+    };
+    script.When(
+        "the main window", [&] { return MainUp(); },
+        [&] {
+            Type("-3 dB");
+            QAccessibleTextInterface* text =
+                Interface(GetDlgItem(main, IDC_ATTENUATION))->textInterface();
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->characterCount(), 5);
+            EXPECT_EQ(text->cursorPosition(), 5);
+            for (const Case& c : cases) {
+                SCOPED_TRACE("offset " + std::to_string(c.offset) + ", boundary " +
+                             std::to_string(static_cast<int>(c.type)));
+                int start = -1, end = -1;
+                EXPECT_EQ(text->textAtOffset(c.offset, c.type, &start, &end).toStdString(), c.at);
+                EXPECT_EQ(start, c.start);
+                EXPECT_EQ(end, c.end);
+                EXPECT_EQ(text->textBeforeOffset(c.offset, c.type, &start, &end).toStdString(),
+                          c.before);
+                EXPECT_EQ(text->textAfterOffset(c.offset, c.type, &start, &end).toStdString(),
+                          c.after);
+            }
+            Key(Qt::Key_Escape);
+        });
+    Run();
+}

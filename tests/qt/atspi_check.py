@@ -133,6 +133,26 @@ try:
         check("the focused field tells of a new description", 1, len(described()))
         check("the focused field's description carries the result", f"{RESULT} 4.97",
               swr.description)
+
+        # The result focused, its text selected and the caret at its end: the
+        # reader asks for the line and the word at the caret, and the program
+        # answers (Qt 6.4's own search for a word at the end never returned).
+        key("Tab")
+        pump_until(lambda: result.getState().contains(pyatspi.STATE_FOCUSED))
+        text = result.queryText()
+        check("the caret at the end of the result", 4, text.caretOffset)
+        for name, boundary in (("the line", pyatspi.TEXT_BOUNDARY_LINE_START),
+                               ("the word", pyatspi.TEXT_BOUNDARY_WORD_START)):
+            try:
+                got = tuple(text.getTextAtOffset(text.caretOffset, boundary))
+            except Exception as error:  # no answer: the program hangs
+                got = str(error)[:60]
+            check(f"{name} at the caret", ("4.97", 0, 4), got)
+        try:
+            got = tuple(text.getTextAtOffset(3, pyatspi.TEXT_BOUNDARY_CHAR))
+        except Exception as error:
+            got = str(error)[:60]
+        check("the last character", ("7", 3, 4), got)
         key("Escape")
         try:
             ended = program.wait(timeout=10) == 0
