@@ -5,6 +5,7 @@
 #   tools/install-deps.sh package   the above, and make its .deb (cpack)
 #   tools/install-deps.sh windows   the above, cross-build Tobrel.EXE and run it in Wine
 #   tools/install-deps.sh test      everything: all builds, tests, checks (default)
+#   tools/install-deps.sh --print SET   prints the set's apt options and packages, installs nothing
 #
 # Safe to run again: it only calls apt-get when something is missing, and
 # then shows apt's own progress.
@@ -39,6 +40,11 @@ test_packages=(
   chromium chromium-driver python3-selenium
 )
 
+print_only=""
+if [ "${1:-}" = --print ]; then
+  print_only=yes
+  shift
+fi
 set_name=${1:-test}
 case $set_name in
   run) packages=("${run_packages[@]}") apt_options=(--no-install-recommends) ;;
@@ -49,10 +55,15 @@ case $set_name in
     apt_options=()
     ;;
   *)
-    echo "usage: $0 [run|package|windows|test]" >&2
+    echo "usage: $0 [--print] [run|package|windows|test]" >&2
     exit 2
     ;;
 esac
+if [ -n "$print_only" ]; then
+  echo "${apt_options[*]}"
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

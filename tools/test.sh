@@ -41,6 +41,9 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 stage "shell scripts (shellcheck)"
 git ls-files '*.sh' .ci/run | xargs shellcheck
 
+stage "the run command's packages, on a bare system (apt-get simulation)"
+bash tools/run-set-check.sh
+
 stage "the run command's build (no tests, no benchmarks)"
 bash tools/run.sh --build-only
 
