@@ -9,6 +9,7 @@
 #include "providers/qt/embedded_res.h"
 #include "providers/qt/qtwin.h"
 #include "providers/qt/session_bus.h"
+#include "providers/qt/wayland_exit.h"
 #include "win32/win32.h"
 
 int main(int argc, char** argv) {
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
     }
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
     qtwin::KeepClipboardAfterExit();
+    qtwin::ExitBeforeWaylandTeardown(exitCode);
     return exitCode;
 }

@@ -28,6 +28,7 @@ for _ in $(seq 100); do [ -S "$runtime/wayland-tobrel" ] && break; sleep 0.05; d
 # The headless compositor has no seat: Qt's text input, which asks the seat,
 # stays out of the way of the keys the tests send.
 unset DISPLAY QT_QPA_PLATFORM
-# Under LeakSanitizer: what the Wayland client library keeps at exit is its own.
+# Under LeakSanitizer: the process ends before Qt's teardown, and what fontconfig
+# holds until that teardown is its own.
 export LSAN_OPTIONS="suppressions=$here/wayland.lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 WAYLAND_DISPLAY=wayland-tobrel QT_QPA_PLATFORM=wayland QT_IM_MODULE=none "$suite"
