@@ -20,7 +20,7 @@
 
 #include "res/resource.h"
 #include "tests/support/expected_texts.h"
-#include "tests/win/session.h"
+#include "tests/win/tobrel_process.h"
 #include "tests/win/window_probe.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/win/session.h"
+#include "tests/win/tobrel_process.h"
 
 namespace {
 
