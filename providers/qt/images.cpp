@@ -1,5 +1,7 @@
 #include "providers/qt/images.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <vector>
 
 #include "providers/emulation/pictures.h"
@@ -9,8 +11,14 @@ namespace qtwin {
 namespace {
 QImage Decode(const std::vector<std::uint8_t>& file, const char* format) {
     if (file.empty()) return {};
-    return QImage::fromData(file.data(), static_cast<int>(file.size()), format)
-        .convertToFormat(QImage::Format_ARGB32);
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
+                                               static_cast<qsizetype>(file.size()));
+    QBuffer buffer(&bytes);
+    // The format is known: asking only its reader keeps Qt from loading every
+    // image plugin to sniff the data.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
 }
 }  // namespace
 
