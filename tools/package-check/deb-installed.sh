@@ -12,6 +12,8 @@ harness_init package-installed
 native=$(realpath "$1")
 work=$harness_dir
 
+# apt-get as root, waiting for the package database when another apt holds it.
+apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"; }
 installed() { dpkg-query -W -f='${Status}' tobrel 2>/dev/null | grep -q "ok installed"; }
 
 deb=$(compgen -G "$native/packages/tobrel_*.deb")
@@ -23,16 +25,16 @@ fi
 
 we_installed=""
 remove_if_we_installed() {
-  [ -z "$we_installed" ] || ! installed || as_root apt-get remove -y -qq tobrel
+  [ -z "$we_installed" ] || ! installed || apt_get remove -y -qq tobrel
 }
 at_exit remove_if_we_installed
 
 apt_install() {
   if installed; then
-    as_root apt-get remove -y -qq tobrel || return 1
+    apt_get remove -y -qq tobrel || return 1
   fi
   we_installed=yes
-  (cd "$(dirname "$deb")" && as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "./$(basename "$deb")")
+  (cd "$(dirname "$deb")" && apt_get install -y "./$(basename "$deb")")
 }
 
 installed_layout() {
@@ -117,7 +119,7 @@ desktop_escape_quits() {
 }
 
 apt_remove() {
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y tobrel || return 1
+  apt_get remove -y tobrel || return 1
   we_installed=""
   ! installed && [ ! -e /usr/bin/tobrel ] && [ ! -e /usr/lib/tobrel ]
 }
