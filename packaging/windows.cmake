@@ -37,6 +37,26 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Tobrel.lnk' '$INSTDIR\\\\Tobrel.EXE'")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Tobrel.lnk'")
+# Uninstall.exe starts a copy of itself from the temporary folder and ends;
+# that copy can reach Uninstall.exe while the original is still ending and
+# then fails to delete it, and the folder stays. So the copy waits for the
+# file to come free (10 s at most, then it goes at the next restart). Run in
+# place (_?=, as an upgrade does) it cannot free its own file: no waiting.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  StrCmp $EXEDIR $INSTDIR uninstallerFree
+  StrCpy $0 0
+  waitForUninstaller:
+    ClearErrors
+    Delete '$INSTDIR\\\\Uninstall.exe'
+    IfErrors 0 uninstallerFree
+    IntOp $0 $0 + 1
+    IntCmp $0 100 uninstallerHeld
+    Sleep 100
+    Goto waitForUninstaller
+  uninstallerHeld:
+    Delete /REBOOTOK '$INSTDIR\\\\Uninstall.exe'
+    RMDir /REBOOTOK $INSTDIR
+  uninstallerFree:")
 # The uninstaller removes the program's own key, not the vendor's key above
 # it; take that too once it is empty.
 set(CPACK_NSIS_DEFINES "

@@ -95,7 +95,10 @@ uninstalled() {
   return 1
 }
 check "  and finishes" uninstalled
-check "  the installation folder is gone" [ ! -e "$install_dir" ]
+folder_gone() {
+  [ ! -e "$install_dir" ] || { echo "     left:" "$install_dir"/*; return 1; }
+}
+check "  the installation folder is gone" folder_gone
 no_shortcuts() {
   local found
   found=$(shortcuts)
@@ -107,6 +110,26 @@ no_shortcuts() {
 check "  the shortcut and its Start-menu folder are gone" no_shortcuts
 entry_gone() { ! key_exists "$uninstall_key"; }
 check "  the Add/Remove Programs entry is gone" entry_gone
+
+# Uninstall.exe, which starts the uninstaller's copy, may not have ended when
+# the copy comes to delete it. Here another run of it (on its first page)
+# holds the file until the copy is done or a second or two have passed.
+held_uninstall() {
+  quiet wine "$setup" /S || return 1
+  wine "$install_win\\Uninstall.exe" '_?=C:\nowhere' </dev/null >/dev/null 2>&1 &
+  local holder=$! _
+  # Wine maps a program's file into its process once it runs.
+  holds() { grep -qF "$install_dir/Uninstall.exe" "/proc/$holder/maps" 2>/dev/null; }
+  for _ in $(seq 100); do holds && break; sleep 0.1; done
+  holds || { echo "     the holding Uninstall.exe did not start"; kill "$holder"; return 1; }
+  quiet wine "$install_win\\Uninstall.exe" /S
+  local until=$((SECONDS + 2))
+  while [ "$SECONDS" -lt "$until" ] && key_exists "$vendor_key"; do sleep 0.1; done
+  kill "$holder"
+  wait "$holder"
+  uninstalled && folder_gone
+}
+check "Uninstall.exe held by a running copy for a while: the folder still goes" held_uninstall
 echo "installer install, start and uninstall in $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
 harness_summary
