@@ -19,6 +19,7 @@
 //                      label that names an edit; DialogItem is what a
 //                      provider's control tells them
 //   modal_state.h      one modal run's end and result, and the nesting of runs
+//   system_menu.h      a dialog's system menu before the program adds to it
 //   window_placement.h where a box opens: centred, kept inside the work area
 //   handle_registry.h  handles for windows, menus, icons and paint contexts
 //                      that are refused once their object is gone
@@ -38,6 +39,7 @@
 #include "providers/emulation/modal_state.h"
 #include "providers/emulation/pictures.h"
 #include "providers/emulation/resource_file.h"
+#include "providers/emulation/system_menu.h"
 #include "providers/emulation/version_record.h"
 #include "providers/emulation/win32_styles.h"
 #include "providers/emulation/window_placement.h"

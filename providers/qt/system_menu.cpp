@@ -4,7 +4,9 @@
 #include <QWidget>
 
 #include "providers/emulation/handle_registry.h"
+#include "providers/emulation/system_menu.h"
 #include "providers/emulation/win32_styles.h"
+#include "providers/qt/ansi.h"
 #include "providers/qt/dialog.h"
 #include "providers/qt/widgets.h"
 
@@ -31,9 +33,9 @@ HMENU Menu::Handle() { return Menus().ToHandle(this); }
 Menu* Menu::FromHandle(HMENU menu) { return Menus().Find(menu); }
 
 void Menu::Reset() {
-    // A dialog with a modal frame can be moved and closed, nothing else.
-    items = {{MF_STRING, win::kScMove, QStringLiteral("&Move")},
-             {MF_STRING, SC_CLOSE, QStringLiteral("&Close\tAlt+F4")}};
+    items.clear();
+    for (const emulation::MenuItem& item : emulation::DialogSystemMenu())
+        items.push_back({item.flags, item.id, FromUtf16(item.text)});
 }
 
 HMENU Dialog::SystemMenu(bool revert) {

@@ -25,18 +25,12 @@ std::unordered_set<Dialog*>& LiveDialogs() {
     return live;
 }
 
-// Windows' dialog faces map to the embedded Liberation Sans, metric-compatible
-// with Arial. The raster face draws as narrow as the outline face at 15/16 of
-// the size: 8 points at 96 dpi is 10 pixels, whose cell (13 pixels) and
-// average width (6) are the raster face's. The same rule as the Qt build.
+// The page draws every dialog face with the embedded Liberation Sans
+// ("Tobrel Sans"): only the size matters here, at a CSS inch of 96 pixels.
 int FontPixels(const emulation::DialogTemplate& tpl) {
-    const std::u16string face = tpl.hasFont ? tpl.typeface : std::u16string();
-    const int points = tpl.hasFont && tpl.pointSize > 0 ? tpl.pointSize : 8;
-    constexpr int kDpi = 96;  // a CSS inch
-    const bool raster = face.empty() || face == u"MS Sans Serif" || face == u"MS Shell Dlg" ||
-                        face == u"Helv" || face == u"System";
-    return raster ? emulation::MulDiv(points * 15, kDpi, 72 * 16)
-                  : emulation::MulDiv(points, kDpi, 72);
+    constexpr int kDpi = 96;
+    return tpl.hasFont ? emulation::DialogFaceFor(tpl.typeface, tpl.pointSize, kDpi).pixelSize
+                       : emulation::DialogFaceFor(u"", 8, kDpi).pixelSize;
 }
 
 }  // namespace

@@ -274,9 +274,6 @@ Menu::~Menu() { Menus().Remove(this); }
 
 Menu* Menu::FromHandle(HMENU menu) { return Menus().Find(menu); }
 
-void Menu::Reset() {
-    // A dialog with a modal frame can be moved and closed, nothing else.
-    items = {{MF_STRING, win::kScMove, u"&Move"}, {MF_STRING, SC_CLOSE, u"&Close\tAlt+F4"}};
-}
+void Menu::Reset() { items = emulation::DialogSystemMenu(); }
 
 }  // namespace web

@@ -19,6 +19,7 @@
 #include "providers/emulation/dialog_template.h"
 #include "providers/emulation/dialog_units.h"
 #include "providers/emulation/modal_state.h"
+#include "providers/emulation/system_menu.h"
 #include "providers/web/page_bridge.h"
 #include "providers/web/resources.h"
 #include "win32/win32.h"
@@ -94,11 +95,7 @@ class Control final : public Window, public emulation::DialogItem {
     RECT m_rect{};
 };
 
-struct MenuItem {
-    UINT flags;
-    UINT_PTR id;
-    std::u16string text;  // "&" before the mnemonic, a tab before the shortcut
-};
+using emulation::MenuItem;
 
 struct Menu {
     Menu();
