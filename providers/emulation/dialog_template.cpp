@@ -69,4 +69,11 @@ std::uint16_t ClassAtom(const DialogItemTemplate& item) {
     return item.windowClass.IsOrdinal() ? item.windowClass.ordinal : 0;
 }
 
+std::optional<DialogTemplate> FindDialogTemplate(const ResourceFile& module,
+                                                 const ResourceId& name) {
+    const ResourceEntry* entry = module.Find(ResourceId::Ordinal(rt::kDialog), name);
+    if (entry == nullptr) return std::nullopt;
+    return ParseDialogTemplate(entry->data);
+}
+
 }  // namespace emulation

@@ -51,6 +51,11 @@ struct DialogTemplate {
 // nullopt when the data is cut short or malformed.
 std::optional<DialogTemplate> ParseDialogTemplate(std::span<const std::uint8_t> data);
 
+// The module's RT_DIALOG entry `name`, read; nullopt when there is none or it
+// does not read, as DialogBoxParam finds the template it is given.
+std::optional<DialogTemplate> FindDialogTemplate(const ResourceFile& module,
+                                                 const ResourceId& name);
+
 // The class of an item as an atom; 0 for a class given by name, which the
 // program's templates never do.
 std::uint16_t ClassAtom(const DialogItemTemplate& item);

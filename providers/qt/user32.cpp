@@ -30,10 +30,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     const emulation::ResourceFile* module = qtwin::ModuleFromHandle(instance);
     const auto name = emulation::ResourceId::FromArgument(templateName);
     if (module == nullptr || !name) return -1;
-    const emulation::ResourceEntry* entry =
-        module->Find(emulation::ResourceId::Ordinal(emulation::rt::kDialog), *name);
-    if (entry == nullptr) return -1;
-    const auto tpl = emulation::ParseDialogTemplate(entry->data);
+    const auto tpl = emulation::FindDialogTemplate(*module, *name);
     if (!tpl) return -1;
     // The owner is always a top-level window, whichever of its windows is named.
     Window* ownerWindow = Window::FromHandle(owner);

@@ -23,10 +23,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     const web::ResourceFile* module = web::ModuleFromHandle(instance);
     const auto name = web::ResourceId::FromArgument(templateName);
     if (module == nullptr || !name) return -1;
-    const web::ResourceEntry* entry =
-        module->Find(web::ResourceId::Ordinal(emulation::rt::kDialog), *name);
-    if (entry == nullptr) return -1;
-    const auto tpl = emulation::ParseDialogTemplate(entry->data);
+    const auto tpl = emulation::FindDialogTemplate(*module, *name);
     if (!tpl) return -1;
     // The owner is always a top-level window, whichever of its windows is named.
     Window* ownerWindow = Window::FromHandle(owner);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "providers/emulation/dialog_template.h"
 #include "providers/emulation/pictures.h"
 #include "providers/emulation/resource_file.h"
 
@@ -134,6 +135,36 @@ TEST(ResourceFile, EntriesAreFoundByOrdinalOrByNameInAnyCase) {
     for (const char* bad : {"#", "#12x", "#70000", ""})
         EXPECT_FALSE(ResourceId::FromArgument(bad).has_value()) << bad;
     EXPECT_EQ(res.Find(ResourceId::Ordinal(6), ResourceId::Ordinal(100)), nullptr);
+}
+
+// The smallest classic dialog template: no menu, the default class, no
+// title, no font and no items.
+Bytes EmptyTemplate(std::uint16_t cx, std::uint16_t cy) {
+    Bytes b;
+    Put32(b, 0x80C80000);  // WS_POPUP | WS_CAPTION | WS_SYSMENU
+    Put32(b, 0);           // extended style
+    Put16(b, 0);           // items
+    for (const std::uint16_t v : {std::uint16_t{0}, std::uint16_t{0}, cx, cy}) Put16(b, v);
+    for (int i = 0; i < 3; ++i) Put16(b, 0);  // menu, class, title
+    return b;
+}
+
+TEST(ResourceFile, ADialogTemplateIsFoundByItsNameAndRead) {
+    const Bytes tpl = EmptyTemplate(120, 40);
+    const auto dialog = ResourceId::Ordinal(emulation::rt::kDialog);
+    ResImage image;
+    image.Add(dialog, ResourceId::Ordinal(100), tpl)
+        .Add(dialog, ResourceId::Ordinal(101), Bytes(tpl.begin(), tpl.begin() + 10))
+        .Add(ResourceId::Ordinal(6), ResourceId::Ordinal(102), tpl);
+    emulation::ResourceFile res;
+    ASSERT_TRUE(res.Load(image.Bytes_()));
+    const auto found = emulation::FindDialogTemplate(res, ResourceId::Ordinal(100));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->cx, 120);
+    EXPECT_EQ(found->cy, 40);
+    EXPECT_FALSE(emulation::FindDialogTemplate(res, ResourceId::Ordinal(101))) << "cut short";
+    EXPECT_FALSE(emulation::FindDialogTemplate(res, ResourceId::Ordinal(102))) << "no dialog";
+    EXPECT_FALSE(emulation::FindDialogTemplate(res, ResourceId::Ordinal(103))) << "none";
 }
 
 TEST(ResourceFile, AnImageCutShortOrWithAnOversizedEntryIsRefused) {

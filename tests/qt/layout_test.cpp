@@ -39,10 +39,8 @@ constexpr emulation::BaseUnits kUnits{6, 13};
 emulation::DialogTemplate Template(int id) {
     emulation::ResourceFile module;
     EXPECT_TRUE(module.Load(qtwin::EmbeddedResources()));
-    const emulation::ResourceEntry* entry =
-        module.Find(emulation::ResourceId::Ordinal(emulation::rt::kDialog),
-                    emulation::ResourceId::Ordinal(static_cast<std::uint16_t>(id)));
-    const auto tpl = entry ? emulation::ParseDialogTemplate(entry->data) : std::nullopt;
+    const auto tpl = emulation::FindDialogTemplate(
+        module, emulation::ResourceId::Ordinal(static_cast<std::uint16_t>(id)));
     EXPECT_TRUE(tpl.has_value()) << "template " << id;
     return tpl.value_or(emulation::DialogTemplate{});
 }

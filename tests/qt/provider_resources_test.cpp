@@ -37,13 +37,9 @@ const emulation::ResourceFile& Resources() {
 }
 
 emulation::DialogTemplate Template(int id) {
-    const emulation::ResourceEntry* entry =
-        Resources().Find(ResourceId::Ordinal(emulation::rt::kDialog),
-                         ResourceId::Ordinal(static_cast<std::uint16_t>(id)));
-    EXPECT_NE(entry, nullptr);
-    if (entry == nullptr) return {};
-    const auto tpl = emulation::ParseDialogTemplate(entry->data);
-    EXPECT_TRUE(tpl.has_value());
+    const auto tpl = emulation::FindDialogTemplate(
+        Resources(), ResourceId::Ordinal(static_cast<std::uint16_t>(id)));
+    EXPECT_TRUE(tpl.has_value()) << "template " << id;
     return tpl.value_or(emulation::DialogTemplate{});
 }
 
