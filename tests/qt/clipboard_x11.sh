@@ -38,7 +38,7 @@ copy_and_close() {
     app=$!
     set +m
     local window about
-    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tobrel$' 2>/dev/null | head -n 1)
+    window=$(shown_window Tobrel)
     check_equal "the window appears" yes "$([ -n "$window" ] && echo yes || echo no)"
     check_equal "the program leads its own process group" "$app" "$(ps -o pgid= -p "$app" | tr -d ' ')"
     [ -n "$window" ] || return 1
@@ -46,7 +46,7 @@ copy_and_close() {
     wait_for_output "$window" xdotool getactivewindow >/dev/null
     # From the attenuation field to About, then from OK to Copy.
     xdotool key --delay 30 Tab Tab Tab space
-    about=$(timeout 5 xdotool search --sync --onlyvisible --name '^About Tobrel$' 2>/dev/null | head -n 1)
+    about=$(shown_window "About Tobrel" 5)
     check_equal "the About box opens" yes "$([ -n "$about" ] && echo yes || echo no)"
     wait_for_output "$about" xdotool getactivewindow >/dev/null
     xdotool key --delay 30 Tab Tab Tab space

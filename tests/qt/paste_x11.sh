@@ -39,7 +39,7 @@ own() {  # own <text>
 unset QT_QPA_PLATFORM
 "$program" >/dev/null 2>&1 &
 app=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tobrel$' 2>/dev/null | head -n 1)
+window=$(shown_window Tobrel)
 check_equal "the window appears" yes "$([ -n "$window" ] && echo yes || echo no)"
 if [ -n "$window" ]; then
     xdotool windowactivate --sync "$window" 2>/dev/null

@@ -23,7 +23,7 @@ at_exit stop_program
 unset QT_QPA_PLATFORM
 "$program" >/dev/null 2>&1 &
 app=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tobrel$' 2>/dev/null | head -n 1)
+window=$(shown_window Tobrel)
 check_equal "the window appears" yes "$( [ -n "$window" ] && echo yes || echo no )"
 if [ -n "$window" ]; then
     # No minimize or maximize box: Qt's Motif hints give neither function nor
@@ -54,7 +54,7 @@ if [ -n "$window" ]; then
     # for the window manager too: a click on the main window's title bar
     # leaves the keyboard with the box, so Escape still closes it.
     xdotool key --delay 30 Tab space
-    about=$(timeout 5 xdotool search --sync --onlyvisible --name '^About Tobrel$' 2>/dev/null | head -n 1)
+    about=$(shown_window "About Tobrel" 5)
     check_equal "the About box opens" yes "$( [ -n "$about" ] && echo yes || echo no )"
     check_equal "the About box is modal" yes \
         "$(xprop -id "${about:-0}" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL && echo yes || echo no)"

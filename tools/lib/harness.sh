@@ -130,6 +130,13 @@ wait_for_output() {
   printf '%s' "$got"
 }
 
+# shown_window TITLE [SECONDS]: prints the first window on the screen titled
+# exactly TITLE once one is shown, waiting at most SECONDS (10 unless
+# given); prints nothing when none comes.
+shown_window() {
+  timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
 # start_xvfb [SCREEN]: starts a private X server and exports DISPLAY. The
 # server picks a free display itself and names it through -displayfd once
 # it accepts connections; it is stopped at exit.
