@@ -127,7 +127,7 @@ void CreateDialog(std::uintptr_t window, int templateId, std::u16string_view tit
                          sysMenu ? 1 : 0, owner, fontPixels, cellHeight);
 }
 
-void CreateControl(std::uintptr_t window, const ControlSpec& s) {
+void CreateControl(std::uintptr_t window, const ControlDescription& s) {
     tobrel_create_control(window, s.id, static_cast<int>(s.kind), s.text.data(), Length(s.text),
                           s.x, s.y, s.cx, s.cy, s.flags, s.mnemonic, s.prefix ? 1 : 0);
 }

@@ -53,7 +53,7 @@ constexpr int kDefault = 1, kReadOnly = 2, kMultiLine = 4, kVScroll = 8, kDisabl
               kLive = 1024, kPassword = 2048;
 }
 
-struct ControlSpec {
+struct ControlDescription {
     int id;
     ControlKind kind;
     std::u16string_view text;
@@ -69,7 +69,7 @@ void SetDialogKeys(std::uintptr_t window, std::u16string_view mnemonics, std::st
 
 void CreateDialog(std::uintptr_t window, int templateId, std::u16string_view title, int width,
                   int height, bool sysMenu, std::uintptr_t owner, int fontPixels, int cellHeight);
-void CreateControl(std::uintptr_t window, const ControlSpec& spec);
+void CreateControl(std::uintptr_t window, const ControlDescription& control);
 void LabelControl(std::uintptr_t window, int index, int labelIndex, int shortcut);
 void SetPicture(std::uintptr_t window, int id, std::span<const std::uint8_t> file, bool icon,
                 int cx, int cy);

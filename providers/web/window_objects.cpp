@@ -110,12 +110,12 @@ Control::Control(Dialog& dialog, const emulation::DialogItemTemplate& item,
       m_id(static_cast<std::int16_t>(item.id)),
       m_text(item.text.IsOrdinal() ? std::u16string() : item.text.name) {
     const emulation::BaseUnits u = dialog.Units();
-    page::ControlSpec spec{};
-    spec.id = m_id;
-    spec.x = emulation::DluToPixelsX(item.x, u);
-    spec.y = emulation::DluToPixelsY(item.y, u);
-    spec.cx = emulation::DluToPixelsX(item.cx, u);
-    spec.cy = emulation::DluToPixelsY(item.cy, u);
+    page::ControlDescription onPage{};
+    onPage.id = m_id;
+    onPage.x = emulation::DluToPixelsX(item.x, u);
+    onPage.y = emulation::DluToPixelsY(item.y, u);
+    onPage.cx = emulation::DluToPixelsX(item.cx, u);
+    onPage.cy = emulation::DluToPixelsY(item.cy, u);
     const DWORD style = item.style;
     int flags = 0;
     if (style & win::kWsDisabled) flags |= page::flag::kDisabled;
@@ -153,14 +153,14 @@ Control::Control(Dialog& dialog, const emulation::DialogItemTemplate& item,
                     if (const Icon* icon = IconFromHandle(LoadGroupIcon(module, item.text))) {
                         pictureFile = icon->large;
                         pictureIsIcon = true;
-                        spec.cx = spec.cy = kIconSize;  // an icon control takes the icon's size
+                        onPage.cx = onPage.cy = kIconSize;  // an icon control takes the icon's size
                     }
                 } else if (const ResourceEntry* bitmap = module.Find(
                                ResourceId::Ordinal(emulation::rt::kBitmap), item.text)) {
                     pictureFile = emulation::BitmapFile(bitmap->data);
                     int width = 0, height = 0;
                     if (!pictureFile.empty() && BitmapSize(bitmap->data, width, height))
-                        spec.cx = width, spec.cy = height;  // and a bitmap control the bitmap's
+                        onPage.cx = width, onPage.cy = height;  // and a bitmap control the bitmap's
                 }
                 m_text.clear();
             } else if (type == win::kSsLeft || type == win::kSsCenter || type == win::kSsRight ||
@@ -176,17 +176,18 @@ Control::Control(Dialog& dialog, const emulation::DialogItemTemplate& item,
         default:
             break;
     }
-    m_rect = {spec.x, spec.y, spec.x + spec.cx, spec.y + spec.cy};
-    spec.kind = static_cast<page::ControlKind>(m_kind);
-    spec.text = m_kind == ItemKind::Edit ? std::u16string_view() : m_text;
-    spec.flags = flags;
-    spec.mnemonic = emulation::ItemMnemonic(*this);
-    spec.prefix = !(m_kind == ItemKind::StaticText && (style & win::kSsNoPrefix));
-    page::CreateControl(dialog.PageHandle(), spec);
+    m_rect = {onPage.x, onPage.y, onPage.x + onPage.cx, onPage.y + onPage.cy};
+    onPage.kind = static_cast<page::ControlKind>(m_kind);
+    onPage.text = m_kind == ItemKind::Edit ? std::u16string_view() : m_text;
+    onPage.flags = flags;
+    onPage.mnemonic = emulation::ItemMnemonic(*this);
+    onPage.prefix = !(m_kind == ItemKind::StaticText && (style & win::kSsNoPrefix));
+    page::CreateControl(dialog.PageHandle(), onPage);
     if (m_kind == ItemKind::Edit && !m_text.empty())
         page::SetControlText(dialog.PageHandle(), m_id, m_text);
     if (!pictureFile.empty())
-        page::SetPicture(dialog.PageHandle(), m_id, pictureFile, pictureIsIcon, spec.cx, spec.cy);
+        page::SetPicture(dialog.PageHandle(), m_id, pictureFile, pictureIsIcon, onPage.cx,
+                         onPage.cy);
 }
 
 bool Control::IsMultiLine() const {
