@@ -42,18 +42,18 @@ copy_and_close() {
     check_equal "the window appears" yes "$([ -n "$window" ] && echo yes || echo no)"
     check_equal "the program leads its own process group" "$app" "$(ps -o pgid= -p "$app" | tr -d ' ')"
     [ -n "$window" ] || return 1
-    xdotool windowactivate --sync "$window" 2>/dev/null
-    wait_for_output "$window" xdotool getactivewindow >/dev/null
+    check "the window takes the keyboard focus" focus_window "$window"
     # From the attenuation field to About, then from OK to Copy.
     xdotool key --delay 30 Tab Tab Tab space
     about=$(shown_window "About Tobrel" 5)
     check_equal "the About box opens" yes "$([ -n "$about" ] && echo yes || echo no)"
-    wait_for_output "$about" xdotool getactivewindow >/dev/null
+    check "the About box takes the keyboard focus" has_focus "${about:-none}"
     xdotool key --delay 30 Tab Tab Tab space
     check_equal "Copy puts the address on the clipboard" "$address" \
         "$(wait_for_output "$address" xclip -o -selection clipboard)"
     xdotool key --delay 30 Escape
     wait_for_output "" xdotool search --onlyvisible --name '^About Tobrel$' >/dev/null
+    check "the main window has the focus back" has_focus "$window"
     xdotool key Escape
     for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
     check_equal "Escape ends the program" ended "$(kill -0 "$app" 2>/dev/null && echo running || echo ended)"

@@ -42,16 +42,10 @@ app=$!
 window=$(shown_window Tobrel)
 check_equal "the window appears" yes "$([ -n "$window" ] && echo yes || echo no)"
 if [ -n "$window" ]; then
-    xdotool windowactivate --sync "$window" 2>/dev/null
-    # The attenuation field has the focus; keys sent before the program has
-    # taken the focus in are lost, so type until the text is there.
-    harness_tries=10
-    for _ in $(seq 20); do
-        xdotool key --delay 30 ctrl+a
-        xdotool type --delay 30 -- "-1"
-        [ "$(field -1)" = "-1" ] && break
-    done
-    harness_tries=100
+    check "the window takes the keyboard focus" focus_window "$window"
+    # The attenuation field has the focus.
+    xdotool key --delay 30 ctrl+a
+    xdotool type --delay 30 -- "-1"
     check_equal "typed -1" "-1" "$(field -1)"
 
     own "-3"

@@ -109,8 +109,7 @@ check_equal "the window appears" yes "$([ -n "$main" ] && echo yes || echo no)"
 if [ -n "$main" ]; then
     main_frame=$(framed "$main")
     check_equal "the main window is centred in the work area" centred "$(centred "$main_frame" "$work")"
-    xdotool windowactivate --sync "$main" 2>/dev/null
-    wait_for_output "$main" xdotool getactivewindow >/dev/null
+    check "the window takes the keyboard focus" focus_window "$main"
 
     xdotool key --delay 30 Tab Tab Tab space
     about=$(window_named "About Tobrel")
@@ -118,6 +117,7 @@ if [ -n "$main" ]; then
         "$(centred "$(framed "${about:-0}")" "$main_frame")"
     xdotool key Escape
     wait_for_output "" xdotool search --onlyvisible --name '^About Tobrel$' >/dev/null
+    check "the main window has the focus back" has_focus "$main"
 
     # SWR 3 and the one attenuation that makes the equation fail: the alert.
     xdotool key --delay 30 alt+s
@@ -129,6 +129,7 @@ if [ -n "$main" ]; then
         "$(centred "$(framed "${alert:-0}")" "$main_frame")"
     xdotool key Return
     wait_for_output "" sh -c "xdotool search --onlyvisible --name '^Tobrel\$' | grep -v -x $main" >/dev/null
+    check "the main window has the focus back" has_focus "$main"
 
     # The main window half off the screen, up and to the left: the boxes
     # over it stay inside the work area.
@@ -142,11 +143,13 @@ if [ -n "$main" ]; then
     check_equal "the alert stays inside the work area" inside "$(inside "$(asked "${alert:-0}")" "$work")"
     xdotool key Return
     wait_for_output "" sh -c "xdotool search --onlyvisible --name '^Tobrel\$' | grep -v -x $main" >/dev/null
+    check "the main window has the focus back" has_focus "$main"
     xdotool key --delay 30 Tab Tab Tab space
     about=$(window_named "About Tobrel")
     check_equal "the About box stays inside the work area" inside "$(inside "$(asked "${about:-0}")" "$work")"
     xdotool key Escape
     wait_for_output "" xdotool search --onlyvisible --name '^About Tobrel$' >/dev/null
+    check "the main window has the focus back" has_focus "$main"
     xdotool key Escape
 fi
 harness_summary

@@ -41,8 +41,7 @@ if [ -n "$window" ]; then
         "$(echo "$allowed" | grep -o -x -E '_NET_WM_ACTION_(MOVE|CLOSE)' | sort -r | cut -c16- | tr '\n' ' ' | sed 's/ $//')"
     check_equal "the window manager allows neither maximize nor resize" "" \
         "$(echo "$allowed" | grep -E 'MAXIMIZE|RESIZE' | tr '\n' ' ')"
-    xdotool windowactivate --sync "$window" 2>/dev/null
-    sleep 0.3
+    check "the window takes the keyboard focus" focus_window "$window"
     # The attenuation field has the focus with its 0 selected.
     xdotool type --delay 30 -- "-3"
     xdotool key --delay 30 Tab
@@ -66,6 +65,7 @@ if [ -n "$window" ]; then
     xdotool key Escape
     check_equal "Escape closes the About box" "" \
         "$(wait_for_output "" xdotool search --onlyvisible --name '^About Tobrel$')"
+    check "the main window has the focus back" has_focus "$window"
     xdotool key Escape
     program_ended() { ! kill -0 "$app"; }
     check "Escape ends the program" wait_until program_ended

@@ -86,10 +86,10 @@ wrapper_starts_it() {
   TOBREL_WINEPREFIX=$WINEPREFIX "$root/tools/win/wine-run.sh" "$exe" </dev/null >"$tmp/wrapper.out" 2>&1 &
   wrapper_pid=$!
   local window
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tobrel$' | head -n 1)
+  window=$(shown_window Tobrel 30)
   [ -n "$window" ] || { echo "no window titled Tobrel"; cat "$tmp/wrapper.out"; return 1; }
-  xdotool windowactivate --sync "$window" key Escape 2>/dev/null ||
-    xdotool windowfocus --sync "$window" key Escape
+  focus_window "$window" || return 1
+  xdotool key Escape
   wait_until wrapper_ended || { echo "still running after Escape"; return 1; }
   wait "$wrapper_pid" || { echo "exit status $?"; return 1; }
   wrapper_pid=""

@@ -137,6 +137,30 @@ shown_window() {
   timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
 }
 
+# has_focus WINDOW [SECONDS]: returns once WINDOW has the keyboard focus
+# (X's input focus, which a program takes itself once the window manager
+# has made its window active; keys sent before then are lost), waiting at
+# most SECONDS (10 unless given). Fails, saying where the focus is, if it
+# never comes.
+has_focus() {
+  local focus="" _
+  for _ in $(seq $((${2:-10} * 10))); do
+    focus=$(xdotool getwindowfocus 2>/dev/null)
+    [ "$focus" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "window $1 did not take the keyboard focus (it is on ${focus:-nothing})"
+  return 1
+}
+
+# focus_window WINDOW [SECONDS]: activates WINDOW (without a window manager
+# gives it the focus directly) and waits as has_focus does.
+focus_window() {
+  xdotool windowactivate "$1" >/dev/null 2>&1 ||
+    xdotool windowfocus "$1" >/dev/null 2>&1
+  has_focus "$@"
+}
+
 # start_xvfb [SCREEN]: starts a private X server and exports DISPLAY. The
 # server picks a free display itself and names it through -displayfd once
 # it accepts connections; it is stopped at exit.

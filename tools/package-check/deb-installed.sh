@@ -109,7 +109,8 @@ mapped_files_are_dependencies() {
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 desktop_escape_quits() {
   local rc
-  xdotool windowactivate --sync "$window_id" key --clearmodifiers Escape
+  focus_window "$window_id" || return 1
+  xdotool key --clearmodifiers Escape
   wait_until program_ended || { echo "still running 10 s after Escape"; return 1; }
   wait "$program_pid"
   rc=$?
