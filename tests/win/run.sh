@@ -5,7 +5,8 @@
 #   tests/win/run.sh [BUILD_DIR]      (default: build-win, the cross build)
 #
 # Needs (Debian 12, i386 architecture added): wine wine32:i386 fonts-wine xvfb
-# python3-pefile nsis, and the mingw cross build of the program and of tests/win.
+# python3-pefile nsis, and the configured mingw cross build (it builds the
+# program and the test programs of tests/win there).
 # Ends with "N passed, M failed"; exits 1 if anything failed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,9 +14,11 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build-win}" && pwd) || exit 2
 exe=$build/app/Tobrel.EXE
 bin=$build/tests/win
+# The test programs are outside the build's default target.
+cmake --build "$build" --target tobrel tobrel_win_tests || exit 2
 for f in "$exe" "$bin/driver.exe" "$bin/window_probe.dll" "$bin/fpu_probe.exe" \
          "$bin/equality_probe.exe"; do
-  [ -f "$f" ] || { echo "missing $f: build $build first" >&2; exit 2; }
+  [ -f "$f" ] || { echo "missing $f after building $build" >&2; exit 2; }
 done
 homepage=$(sed -n 's/^TOBREL_HOMEPAGE:[A-Z]*=//p' "$build/CMakeCache.txt")
 

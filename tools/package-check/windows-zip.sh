@@ -21,6 +21,23 @@ build_zip() {
     zip=$(compgen -G "$win/packages/Tobrel-*-win32.zip") && [ "$(wc -l <<<"$zip")" -eq 1 ]
 }
 
+# What ships is all that building the packages may build: of the programs
+# and DLLs the cross build knows how to link (the test programs too), the
+# package target's commands (all of them, not only those out of date, so
+# whatever this build has made before) link Tobrel.EXE alone.
+only_what_ships_built() {
+  local linkable commands file linked=""
+  linkable=$(ninja -C "$win" -t targets all |
+    sed -n 's/: [A-Z]*_\(EXECUTABLE\|SHARED_LIBRARY\)_LINKER.*//p' | grep -v '\.a$') || return 1
+  commands=$(ninja -C "$win" -t commands package | sed 's/$/ /') || return 1
+  for file in $linkable; do
+    ! grep -qF -- " -o $file " <<<"$commands" || linked+=" $file"
+  done
+  echo "the build can link: $(paste -sd ' ' <<<"$linkable")"
+  echo "the package target links:${linked:- nothing}"
+  [ "$linked" = " app/Tobrel.EXE" ]
+}
+
 zip_lists() {
   local top
   unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/zip-list"
@@ -55,6 +72,7 @@ PY
   [ -n "$release" ] && [ "$version" = "$release" ]
 }
 
+show "the package target links no test program, only app/Tobrel.EXE" only_what_ships_built
 check "cpack -G ZIP" build_zip
 if [ -n "$zip" ]; then
   show "zip holds Tobrel.EXE and README.txt" zip_lists
