@@ -27,7 +27,8 @@ windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine)
 # smoke tests use, the X client libraries (XTEST, DAMAGE) and session bus of
 # the native benchmark, the Windows installer (NSIS), the browser build
 # (Emscripten, GoogleTest's sources for its tests under node, fonttools for
-# its font) and headless Chromium with its driver for the page's tests.
+# its font), headless Chromium with its driver for the page's tests, and the
+# release's signing and its checks (osslsigncode, gpg).
 test_packages=(
   clang clang-format libclang-rt-14-dev shellcheck
   libgtest-dev libbenchmark-dev locales
@@ -38,7 +39,12 @@ test_packages=(
   appstream desktop-file-utils lintian unzip
   emscripten googletest python3-fonttools
   chromium chromium-driver python3-selenium
+  osslsigncode gnupg
 )
+# Installed without their recommendations whatever the set: devscripts for
+# its hardening-check alone (it recommends a Debian developer's whole tool
+# box, keyrings and debhelper included).
+test_packages_bare=(devscripts)
 
 print_only=""
 if [ "${1:-}" = --print ]; then
@@ -46,6 +52,7 @@ if [ "${1:-}" = --print ]; then
   shift
 fi
 set_name=${1:-test}
+bare_packages=()
 case $set_name in
   run) packages=("${run_packages[@]}") apt_options=(--no-install-recommends) ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") apt_options=(--no-install-recommends) ;;
@@ -53,6 +60,7 @@ case $set_name in
   test)
     packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}")
     apt_options=()
+    bare_packages=("${test_packages_bare[@]}")
     ;;
   *)
     echo "usage: $0 [--print] [run|package|windows|test]" >&2
@@ -61,7 +69,7 @@ case $set_name in
 esac
 if [ -n "$print_only" ]; then
   echo "${apt_options[*]}"
-  printf '%s\n' "${packages[@]}"
+  printf '%s\n' "${packages[@]}" "${bare_packages[@]}"
   exit 0
 fi
 
@@ -83,15 +91,26 @@ if { [ "$set_name" = windows ] || [ "$set_name" = test ]; } &&
   updated=yes
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+# install OPTIONS... -- PACKAGES...: apt-get install of those not installed yet.
+install_missing() {
+  local options=() missing=() p
+  while [ "$1" != -- ]; do
+    options+=("$1")
+    shift
+  done
+  shift
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
   echo "installing (for '$set_name'): ${missing[*]}"
   [ -n "$updated" ] || apt_get update
-  apt_get install -y "${apt_options[@]}" "${missing[@]}"
-fi
+  updated=yes
+  apt_get install -y "${options[@]}" "${missing[@]}"
+}
+install_missing "${apt_options[@]}" -- "${packages[@]}"
+install_missing --no-install-recommends -- "${bare_packages[@]}"
+
 
 # The number reader must not care about the locale: the tests run it under
 # one with a decimal comma too.
