@@ -27,8 +27,10 @@ windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine)
 # smoke tests use, the X client libraries (XTEST, DAMAGE) and session bus of
 # the native benchmark, the Windows installer (NSIS), the browser build
 # (Emscripten, GoogleTest's sources for its tests under node, fonttools for
-# its font), headless Chromium with its driver for the page's tests, and the
-# release's signing and its checks (osslsigncode, gpg).
+# its font), the three browser engines the page's tests run in (headless
+# Chromium with its driver, WebKitGTK's MiniBrowser with its WebDriver, and
+# Firefox ESR, driven over WebDriver BiDi by puppeteer-core, which npm
+# brings), and the release's signing and its checks (osslsigncode, gpg).
 test_packages=(
   clang clang-format libclang-rt-14-dev shellcheck
   libgtest-dev libbenchmark-dev locales
@@ -39,8 +41,11 @@ test_packages=(
   appstream desktop-file-utils lintian unzip
   emscripten googletest python3-fonttools
   chromium chromium-driver python3-selenium
+  webkit2gtk-driver firefox-esr
   osslsigncode gnupg
 )
+# npm comes with Node.js where Node.js is not Debian's own.
+command -v npm >/dev/null || test_packages+=(npm)
 # Installed without their recommendations whatever the set: devscripts for
 # its hardening-check alone (it recommends a Debian developer's whole tool
 # box, keyrings and debhelper included).
