@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb the way the README says (the package target of the run
 # command's build) and checks it as a file: its name, fields and contents,
-# lintian, the program's hardening and the changelog.
+# lintian, the program's hardening (hardening-check) and the changelog.
 #
 #   tools/package-check/deb.sh NATIVE_BUILD_DIR
 set -uo pipefail
@@ -80,17 +80,40 @@ lintian_clean() {
   [ "${PIPESTATUS[0]}" -eq 0 ]
 }
 
-# Full RELRO with immediate binding, fortified C library calls (checked
-# variants among the imports), and no .comment section.
+# Debian's hardening, as its hardening-check sees the packaged program: PIE,
+# stack canaries, fortified C library calls, full RELRO with immediate
+# binding. (Its control-flow check is left out: bookworm's C start-up files
+# carry no CET marking, so no program linked here can have it. Its stack
+# clash check only finds a probe in a frame of 4 KiB or more, which the
+# program has none of.) And no .comment section.
 hardened() {
-  local exe=$unpacked/usr/lib/tobrel/Tobrel ok=0
-  grep -qE ' __[a-z0-9_]+_chk(@|$)' <<<"$(nm -D --undefined-only "$exe")" || { echo "no fortified calls"; ok=1; }
-  # (Whole outputs to grep: with pipefail an early grep -q could fail the writer.)
-  grep -q GNU_RELRO <<<"$(readelf -lW "$exe")" || { echo "no GNU_RELRO segment"; ok=1; }
-  grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$(readelf -dW "$exe")" || { echo "no BIND_NOW"; ok=1; }
+  local exe=$unpacked/usr/lib/tobrel/Tobrel report lines ok=0
+  report=$(hardening-check --nocfprotection "$exe") || ok=1
+  mapfile -t lines <<<"$report"
+  printf '      %s\n' "${lines[@]}"
+  grep -q 'Stack protected: yes' <<<"$report" || ok=1
   local sections
   sections=$(readelf -SW "$exe") || return 1
   ! grep -q '\.comment' <<<"$sections" || { echo "has a .comment section"; ok=1; }
+  return $ok
+}
+
+# The packaged program is the build's, stripped, so the compiler options its
+# debug information records are the package's: every C++ unit of the program
+# was compiled with Debian's stack protection and with stack clash probes.
+compiled_with_stack_protection() {
+  local producers flag ok=0
+  producers=$(readelf --debug-dump=info "$native/app/Tobrel" |
+    sed -n 's/.*DW_AT_producer.*: \(GNU C++.*\)/\1/p' | sort -u) || return 1
+  [ -n "$producers" ] || { echo "no C++ units in $native/app/Tobrel's debug information"; return 1; }
+  echo "$(wc -l <<<"$producers") different C++ compiler command lines"
+  for flag in -fstack-protector-strong -fstack-clash-protection; do
+    if grep -qv -e " $flag " <<<"$producers"; then
+      echo "compiled without $flag:"
+      grep -v -e " $flag " <<<"$producers" | sed 's/^/      /'
+      ok=1
+    fi
+  done
   return $ok
 }
 
@@ -114,7 +137,9 @@ if [ -n "$deb" ]; then
   show ".deb version is the version record's" versions_agree
   check ".deb holds the program, its link, icons, manual page, changelog, copyright" deb_contents
   show "lintian: no error, warning or information" lintian_clean
-  check "the program has full RELRO, immediate binding, fortified calls, no .comment" hardened
+  check "hardening-check: PIE, stack protector, fortified calls, full RELRO, BIND_NOW; no .comment" hardened
+  check "every C++ unit compiled with -fstack-protector-strong -fstack-clash-protection" \
+    compiled_with_stack_protection
   show "changelog.Debian.gz names this version, compressed as gzip -9n" changelog_matches
 fi
 harness_summary
