@@ -95,11 +95,13 @@ add_custom_command(
   VERBATIM)
 
 set(_metainfo ${_out}/${TOBREL_APP_ID}.metainfo.xml)
+# One argument, whatever ; the address holds.
+string(REPLACE ";" "$<SEMICOLON>" _homepage "${TOBREL_HOMEPAGE}")
 add_custom_command(
   OUTPUT ${_metainfo}
   COMMAND ${_python} ${_scripts}/fill_metainfo.py
           ${TOBREL_RES_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/linux/tobrel.metainfo.xml.in ${_metainfo}
-          APP_ID=${TOBREL_APP_ID} HOMEPAGE=${TOBREL_HOMEPAGE} RELEASE_DATE=${TOBREL_RELEASE_DATE}
+          APP_ID=${TOBREL_APP_ID} "HOMEPAGE=${_homepage}" RELEASE_DATE=${TOBREL_RELEASE_DATE}
   DEPENDS ${TOBREL_RES_FILE} tobrel_res linux/tobrel.metainfo.xml.in
           ${_scripts}/fill_metainfo.py ${_scripts}/win32res.py
   COMMENT "Writing the AppStream entry with the version record's release"

@@ -6,7 +6,10 @@
 #   deb.sh            the .deb built by the package target, as a file (lintian);
 #   deb-installed.sh  the .deb installed with apt-get, run offscreen and on an
 #                     X desktop, removed again;
-#   windows-zip.sh    the Windows zip.
+#   windows-zip.sh    the Windows zip;
+#   homepage.sh       the web address setting: what is not an http(s) address
+#                     refused, an address that needs escaping built into a
+#                     .deb that holds it exactly (a build of its own).
 #
 #   tools/package-check.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
 #
@@ -39,6 +42,7 @@ stage "native install tree ($native)" install-tree.sh "$native"
 stage ".deb as a file" deb.sh "$native"
 stage ".deb installed and used" deb-installed.sh "$native"
 stage "Windows zip ($win)" windows-zip.sh "$win" "$native"
+stage "the web address setting (TOBREL_HOMEPAGE)" homepage.sh
 
 echo
 harness_summary

@@ -1,6 +1,7 @@
 #include "ui/about_dialog.h"
 
 #include "res/resource.h"
+#include "tobrel_homepage.h"
 
 #ifndef TOBREL_HOMEPAGE
 #error "TOBREL_HOMEPAGE, the makers' web address, is set by the build"

@@ -4,11 +4,13 @@
     fill_metainfo.py RES TEMPLATE OUT [KEY=VALUE...]
 
 replaces @FILE_VERSION@ with the version ("1.0.0.1") and each @KEY@ with its
-VALUE, then fails if any @WORD@ placeholder is left, so a template and the
-build cannot drift apart unnoticed.
+VALUE escaped for XML (a web address may hold & and '), then fails if any
+@WORD@ placeholder is left, so a template and the build cannot drift apart
+unnoticed.
 """
 import re
 import sys
+from xml.sax.saxutils import escape
 
 from win32res import ResourceError, file_version, read_res
 
@@ -27,7 +29,7 @@ def main(argv):
     with open(template, encoding="utf-8") as f:
         text = f.read()
     for key, value in values.items():
-        text = text.replace(f"@{key}@", value)
+        text = text.replace(f"@{key}@", escape(value, {'"': "&quot;", "'": "&apos;"}))
     left = sorted(set(re.findall(r"@[A-Z_]+@", text)))
     if left:
         sys.exit(f"{template}: no value for {' '.join(left)}")

@@ -174,6 +174,18 @@ class ScriptTest(unittest.TestCase):
         with open(out) as f:
             self.assertEqual(f.read(), '<release version="1.0.0.1"/> a.b 2026-12-18\n')
 
+    def test_values_escaped_for_xml(self):
+        import xml.etree.ElementTree as ElementTree
+        script = os.path.join(HERE, "fill_metainfo.py")
+        template, out = (os.path.join(self.dir.name, n) for n in ("in", "out"))
+        with open(template, "w") as f:
+            f.write('<c><url a="@URL@">@URL@</url></c>\n')
+        address = "https://example.com/t?lang=en&v=1;x=$y'<\"z>"
+        done = self.run_script(script, self.res, template, out, "URL=" + address)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        url = ElementTree.parse(out).getroot().find("url")
+        self.assertEqual((url.text, url.get("a")), (address, address))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,6 +10,7 @@
 #include "providers/qt/qtwin_testing.h"
 #include "res/resource.h"
 #include "tests/qt/program.h"
+#include "tobrel_homepage.h"
 #include "win32/win32.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "tests/qt/script.h"
 #include "tests/support/equality_attenuation.h"
 #include "tests/support/expected_texts.h"
+#include "tobrel_homepage.h"
 #include "win32/win32.h"
 
 namespace {
