@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Tests of normalize_zip.py and normalize_ar.py: two packages of the same
-files, packed in other orders, at other times and with other modes, come
-out byte for byte alike."""
+"""Tests of normalize_zip.py, normalize_ar.py and normalize_tar.py: two
+packages of the same files, packed in other orders, at other times, by
+other users and with other modes, come out byte for byte alike."""
+import io
 import os
 import sys
+import tarfile
 import tempfile
 import unittest
 import zipfile
@@ -12,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import normalize_ar  # noqa: E402
+import normalize_tar  # noqa: E402
 import normalize_zip  # noqa: E402
 
 EPOCH = 1797619649  # 2026-12-18 18:47:29 UTC
@@ -102,6 +105,88 @@ class NormalizeArTest(unittest.TestCase):
             normalize_ar.normalize(self.archive("100644")[:-30])  # a header cut short
         with self.assertRaises(ValueError):
             normalize_ar.normalize(self.archive("100644")[:-3])  # a member cut short
+
+
+# name: (type, mode, data or link target)
+TREE = {
+    "tobrel-1/": (tarfile.DIRTYPE, 0o775, None),
+    "tobrel-1/tools/": (tarfile.DIRTYPE, 0o700, None),
+    "tobrel-1/tools/test.sh": (tarfile.REGTYPE, 0o764, b"#!/bin/sh\n"),
+    "tobrel-1/README.md": (tarfile.REGTYPE, 0o600, b"# Tobrel\n"),
+    "tobrel-1/readme": (tarfile.SYMTYPE, 0o777, "README.md"),
+    "tobrel-1/SOURCE_DATE_EPOCH": (tarfile.REGTYPE, 0o664, b"1797619649\n"),
+}
+
+
+def make_tar(path, order, mtime, user, tree=TREE):
+    with tarfile.open(path, "w:xz", format=tarfile.GNU_FORMAT) as t:
+        for name in order:
+            kind, mode, data = tree[name]
+            info = tarfile.TarInfo(name.rstrip("/"))
+            info.type, info.mode, info.mtime = kind, mode, mtime
+            info.uid, info.gid, info.uname, info.gname = user
+            if kind == tarfile.SYMTYPE:
+                info.linkname = data
+            elif kind == tarfile.REGTYPE:
+                info.size = len(data)
+            t.addfile(info, io.BytesIO(data) if kind == tarfile.REGTYPE else None)
+
+
+class NormalizeTarTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def test_order_times_owners_and_modes_no_longer_show(self):
+        a, b = self.path("a.tar.xz"), self.path("b.tar.xz")
+        make_tar(a, list(TREE), 1797700000.5, (1000, 1000, "ham", "ham"))
+        make_tar(b, sorted(TREE, reverse=True), 1600000000, (0, 0, "root", "root"))
+        with open(a, "rb") as f, open(b, "rb") as g:
+            self.assertNotEqual(f.read(), g.read())
+        for path in (a, b):
+            normalize_tar.normalize(path, EPOCH)
+        with open(a, "rb") as f, open(b, "rb") as g:
+            self.assertEqual(f.read(), g.read())
+
+    def test_sorted_by_name_at_the_source_date_owned_by_0_with_plain_modes(self):
+        path = self.path("t.tar.xz")
+        make_tar(path, list(TREE), 1600000000, (1000, 1000, "ham", "ham"))
+        normalize_tar.normalize(path, EPOCH)
+        with tarfile.open(path, "r:xz") as t:
+            members = t.getmembers()
+            self.assertEqual([m.name for m in members], [
+                "tobrel-1", "tobrel-1/README.md", "tobrel-1/SOURCE_DATE_EPOCH", "tobrel-1/readme",
+                "tobrel-1/tools", "tobrel-1/tools/test.sh"])
+            self.assertEqual({(m.mtime, m.uid, m.gid, m.uname, m.gname) for m in members},
+                             {(EPOCH, 0, 0, "", "")})
+            self.assertEqual({m.name: m.mode for m in members}, {
+                "tobrel-1": 0o755, "tobrel-1/README.md": 0o644, "tobrel-1/SOURCE_DATE_EPOCH": 0o644,
+                "tobrel-1/readme": 0o777, "tobrel-1/tools": 0o755, "tobrel-1/tools/test.sh": 0o755})
+            self.assertEqual(t.getmember("tobrel-1/readme").linkname, "README.md")
+            self.assertTrue(t.getmember("tobrel-1/readme").issym())
+            for name, (kind, _, data) in TREE.items():
+                if kind == tarfile.REGTYPE:
+                    self.assertEqual(t.extractfile(name).read(), data)
+
+    def test_without_a_source_date_each_entry_keeps_its_time(self):
+        path = self.path("k.tar.xz")
+        make_tar(path, ["tobrel-1/README.md"], 1600000000, (0, 0, "", ""))
+        normalize_tar.normalize(path)
+        with tarfile.open(path, "r:xz") as t:
+            self.assertEqual(t.getmember("tobrel-1/README.md").mtime, 1600000000)
+
+    def test_other_entries_and_doubled_names_are_refused(self):
+        tree = dict(TREE, **{"tobrel-1/fifo": (tarfile.FIFOTYPE, 0o644, None)})
+        path = self.path("f.tar.xz")
+        make_tar(path, ["tobrel-1/README.md", "tobrel-1/fifo"], 1600000000, (0, 0, "", ""), tree)
+        with self.assertRaises(ValueError):
+            normalize_tar.normalize(path, EPOCH)
+        make_tar(path, ["tobrel-1/README.md", "tobrel-1/README.md"], 1600000000, (0, 0, "", ""))
+        with self.assertRaises(ValueError):
+            normalize_tar.normalize(path, EPOCH)
 
 
 if __name__ == "__main__":
