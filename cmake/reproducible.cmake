@@ -12,7 +12,8 @@
 #     SOURCE_DATE_EPOCH (package_source writes it), for a build from the
 #     unpacked tarball, with or without git.
 #   The linker takes it for the Windows executable's time stamp, CPack for
-#   every time in the packages (see packaging/cpack_options.cmake.in).
+#   every time in the packages (see packaging/cpack_options.cmake.in), the
+#   page for its font's modification time (providers/web).
 add_compile_options(
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
   -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)

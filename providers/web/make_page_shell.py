@@ -5,7 +5,11 @@ down to the characters of Windows-1252, the program's code page, and stored
 as WOFF in base64 together with the metrics that size a dialog's character
 cell: units per em and the Windows ascent and descent.
 
-    make_page_shell.py FONT.ttf SHELL.html.in OUT.html
+    make_page_shell.py FONT.ttf SHELL.html.in OUT.html [SOURCE_DATE_EPOCH]
+
+The cut font's modification time (head.modified) is SOURCE_DATE_EPOCH, the
+sources' own time, so that the page does not change with the time it is
+built; without one it keeps the original font's.
 """
 import base64
 import io
@@ -13,6 +17,7 @@ import json
 import sys
 
 from fontTools import subset
+from fontTools.misc.timeTools import epoch_diff
 from fontTools.ttLib import TTFont
 
 
@@ -26,8 +31,11 @@ def code_page_characters():
     return sorted(chars)
 
 
-def subset_font(path):
-    font = TTFont(path)
+def subset_font(path, source_date_epoch):
+    # Saving would set head.modified to the time of the build.
+    font = TTFont(path, recalcTimestamp=False)
+    if source_date_epoch is not None:
+        font["head"].modified = source_date_epoch - epoch_diff
     options = subset.Options()
     options.flavor = "woff"
     options.layout_features = ["kern"]
@@ -49,8 +57,11 @@ def subset_font(path):
 
 
 def main():
+    if len(sys.argv) not in (4, 5):
+        sys.exit("usage: make_page_shell.py FONT.ttf SHELL.html.in OUT.html [SOURCE_DATE_EPOCH]")
     font_path, template_path, out_path = sys.argv[1:4]
-    data, metrics = subset_font(font_path)
+    epoch = sys.argv[4] if len(sys.argv) == 5 and sys.argv[4] else None
+    data, metrics = subset_font(font_path, None if epoch is None else int(epoch))
     metrics["woff"] = base64.b64encode(data).decode("ascii")
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
