@@ -59,7 +59,11 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
   uninstallerFree:")
 # The uninstaller removes the program's own key, not the vendor's key above
 # it; take that too once it is empty.
+# The installer stores no file times (File takes the time of each file as
+# packed, which differs from one pack to the next): the same sources give
+# the same installer byte for byte. Installed files get the install's time.
 set(CPACK_NSIS_DEFINES "
+SetDateSave off
 Function un.onUninstSuccess
   DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'
 FunctionEnd")
