@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
-# Builds the last commit twice, from two clones in differently named
-# folders one after the other (the second in another time zone and with
-# another umask), and checks that Tobrel.EXE, the .deb and the Windows zip
-# come out byte for byte the same, that the zip is in name order and that
-# the executable's time stamp is the commit's time, not the build's.
+# Builds the last commit twice and checks that every artefact comes out byte
+# for byte the same: the native program, the .deb, Tobrel.EXE, the Windows
+# zip, the installer and the page (Tobrel.html).
+#
+# The first build is from a clone, as a developer builds. The second is from
+# the source release that the first made (package_source), unpacked in a
+# folder of another name, with no git on the PATH, 14 hours east of UTC and
+# with another umask, as on a packager's machine. The two run side by side.
+# Also checked: the source release holds exactly the files git tracks and
+# the release time, in name order, owned by no one and stamped with the
+# commit's time, and comes out the same when made elsewhere; the zip is in
+# name order; Tobrel.EXE's time stamp and the page font's modification time
+# are the commit's time, not the build's.
 #
 #   tools/reproducible-check.sh
 #
 # Uncommitted changes are not part of it: it builds what git has. Needs what
-# tools/install-deps.sh test installs. Ends with "N passed, M failed"; exits 1
-# if anything failed.
+# tools/install-deps.sh test installs. TOBREL_JOBS caps the parallel jobs
+# (all processors unless set). Ends with "N passed, M failed"; exits 1 if
+# anything failed.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 source_dir=$PWD
-jobs=$(nproc)
+jobs=${TOBREL_JOBS:-$(nproc)}
+# Six build trees run at once (three configurations in each source folder).
+tree_jobs=$(((jobs + 2) / 3))
 # shellcheck source=lib/harness.sh
 . "$source_dir/tools/lib/harness.sh"
 harness_init repro
@@ -22,30 +33,101 @@ work=$harness_dir
 commit=$(git rev-parse HEAD)
 commit_time=$(git log -1 --format=%ct)
 echo "commit $commit, committed at $commit_time ($(date -u -d "@$commit_time"))"
+version=$(sed -n 's/^project(Tobrel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+tarball=tobrel-$version.tar.xz
 
-# build DIR: clones the commit into DIR and makes the three products there,
-# as the README does: the native build with its .deb, the cross build with its zip.
-build() {
-  local dir=$1
-  git clone --quiet --no-hardlinks "$source_dir" "$dir" &&
-    git -C "$dir" checkout --quiet "$commit" &&
-    cmake -S "$dir" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DTOBREL_TESTS=OFF -DTOBREL_BENCH=OFF &&
-    cmake --build "$dir/build" -j "$jobs" &&
-    (cd "$dir/build" && cpack -G DEB -B "$dir/build/packages") &&
-    cmake -S "$dir" -B "$dir/build-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTOBREL_TESTS=OFF &&
-    cmake --build "$dir/build-win" -j "$jobs" --target tobrel &&
-    (cd "$dir/build-win" && cpack -G ZIP -B "$dir/build-win/packages")
-}
-
-# The second build also runs 14 hours east of UTC and with another umask,
-# as on another builder's machine.
-build_elsewhere() { (umask 002 && TZ=XYZ-14 build "$@"); }
 first=$work/first/tobrel
 second=$work/elsewhere/another-name
-check "build in $first" build "$first"
-check "build in $second (time zone UTC+14, umask 002)" build_elsewhere "$second"
+
+# configure_native DIR: the native build's folder, as the README's run
+# command makes it (without tests and benchmarks).
+configure_native() {
+  cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOBREL_TESTS=OFF -DTOBREL_BENCH=OFF
+}
+
+# build_all DIR: makes the artefacts in DIR as the README does, the three
+# configurations side by side, each building only what it ships.
+build_native() {
+  configure_native "$1" && cmake --build "$1/build" -j "$tree_jobs" --target package
+}
+build_windows() {
+  cmake -S "$1" -B "$1/build-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTOBREL_TESTS=OFF &&
+    cmake --build "$1/build-win" -j "$tree_jobs" --target package
+}
+build_web() {
+  emcmake cmake -S "$1" -B "$1/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTOBREL_TESTS=OFF &&
+    cmake --build "$1/build-web" -j "$tree_jobs" --target tobrel
+}
+build_all() {
+  local dir=$1 status=0 kind
+  for kind in native windows web; do
+    "build_$kind" "$dir" >"$dir.$kind.log" 2>&1 &
+  done
+  for kind in native windows web; do
+    wait -n || status=1
+  done
+  for kind in native windows web; do
+    echo "== $kind build in $dir: $(tail -n 1 "$dir.$kind.log")"
+  done
+  [ "$status" -eq 0 ] || { tail -n 30 "$dir".*.log; return 1; }
+  # The warning of a build without a source time: the build's own time gets in.
+  ! grep -A 3 "CMake Warning at cmake/reproducible.cmake" "$dir".*.log
+}
+
+# The first source folder, and the source release made from it.
+clone() {
+  git clone --quiet --no-hardlinks "$source_dir" "$first" &&
+    git -C "$first" checkout --quiet "$commit"
+}
+make_release() {
+  if ! { configure_native "$first" && cmake --build "$first/build" --target package_source; } \
+    >"$work/release.log" 2>&1; then
+    cat "$work/release.log"
+    return 1
+  fi
+  ls -l "$first/build/packages/$tarball"
+}
+check "clone the commit into $first" clone
+check "make the source release there (package_source)" make_release
+
+# A PATH with every program of this one but git.
+no_git_path=$work/bin-without-git
+mkdir -p "$no_git_path"
+IFS=: read -ra path_dirs <<<"$PATH"
+for dir in "${path_dirs[@]}"; do
+  for program in "$dir"/*; do
+    name=${program##*/}
+    case $name in git | git-*) continue ;; esac
+    [ -x "$program" ] && [ ! -e "$no_git_path/$name" ] && ln -s "$program" "$no_git_path/$name"
+  done
+done
+
+unpack_elsewhere() {
+  mkdir -p "${second%/*}" &&
+    tar -xJf "$first/build/packages/$tarball" -C "${second%/*}" &&
+    mv "${second%/*}/tobrel-$version" "$second" &&
+    ! PATH=$no_git_path command -v git
+}
+check "unpack it into $second, where no git is on the PATH" unpack_elsewhere
+
+# The second build runs 14 hours east of UTC, with another umask and no git.
+build_elsewhere() { (umask 002 && export TZ=XYZ-14 PATH=$no_git_path && build_all "$@"); }
+started=$SECONDS
+build_all "$first" >"$work/first.out" 2>&1 &
+first_build=$!
+build_elsewhere "$second" >"$work/second.out" 2>&1 &
+second_build=$!
+wait "$first_build"
+echo "$?" >"$work/first.status"
+wait "$second_build"
+echo "$?" >"$work/second.status"
+echo "both builds took $((SECONDS - started)) s"
+built() { cat "$work/$1.out" && [ "$(cat "$work/$1.status")" = 0 ]; }
+check "build the clone in $first" built first
+check "build the unpacked release in $second (UTC+14, umask 002, no git)" built second
 
 same() {  # same RELATIVE_GLOB: the one file it names is identical in both builds
   local a b
@@ -56,15 +138,53 @@ same() {  # same RELATIVE_GLOB: the one file it names is identical in both build
   sha256sum "$a" "$b"
   cmp "$a" "$b" || { echo "$(cmp -l "$a" "$b" | wc -l) bytes differ"; return 1; }
 }
-check "Tobrel.EXE is byte-identical" same build-win/app/Tobrel.EXE
+check "the native program is byte-identical" same build/app/Tobrel
 check "the .deb is byte-identical" same "build/packages/tobrel_*.deb"
-check "the Windows zip is byte-identical" same "build-win/packages/Tobrel-*-win32.zip"
+check "Tobrel.EXE is byte-identical" same build-win/app/Tobrel.EXE
+check "the Windows zip is byte-identical" same "build-win/Tobrel-*-win32.zip"
+check "the installer is byte-identical" same "build-win/Tobrel-*-setup.exe"
+check "the page is byte-identical" same build-web/app/Tobrel.html
+
+# The source release: what git tracks and the release time, nothing else.
+release_lists_the_tracked_files() {
+  local listed tracked
+  listed=$(tar -tJf "$first/build/packages/$tarball" | grep -v '/$') || return 1
+  tracked=$( (git -C "$first" ls-tree -r --name-only HEAD && echo SOURCE_DATE_EPOCH) |
+    sed "s|^|tobrel-$version/|" | LC_ALL=C sort)
+  diff <(echo "$tracked") <(LC_ALL=C sort <<<"$listed") || return 1
+  echo "$(wc -l <<<"$listed") files"
+  [ "$listed" = "$(LC_ALL=C sort <<<"$listed")" ] || { echo "not in name order"; return 1; }
+}
+check "the source release holds the tracked files and SOURCE_DATE_EPOCH, in name order" \
+  release_lists_the_tracked_files
+
+release_time_everywhere() {
+  local times owners stated
+  stated=$(tar -xOJf "$first/build/packages/$tarball" "tobrel-$version/SOURCE_DATE_EPOCH") || return 1
+  echo "SOURCE_DATE_EPOCH: $stated, commit time $commit_time"
+  [ "$stated" = "$commit_time" ] || return 1
+  times=$(TZ=UTC tar --full-time -tvJf "$first/build/packages/$tarball" |
+    awk '{print $4 " " $5}' | sort -u)
+  owners=$(tar --numeric-owner -tvJf "$first/build/packages/$tarball" | awk '{print $2}' | sort -u)
+  echo "times: $times; owners: $owners"
+  [ "$times" = "$(TZ=UTC date -d "@$commit_time" '+%F %T')" ] && [ "$owners" = 0/0 ]
+}
+check "every entry has the commit's time and owner 0/0" release_time_everywhere
+
+# The same release made from another build folder, time zone and umask.
+release_elsewhere() {
+  (umask 002 && TZ=XYZ-14 cmake --build "$first/build-win" --target package_source) \
+    >"$work/release2.log" 2>&1 || { cat "$work/release2.log"; return 1; }
+  sha256sum "$first/build/packages/$tarball" "$first/build-win/$tarball"
+  cmp "$first/build/packages/$tarball" "$first/build-win/$tarball"
+}
+check "the source release is byte-identical made elsewhere" release_elsewhere
 
 # CPack's zip follows the order of the file system, which differs from one
 # machine to another.
 zip_in_name_order() {
   local zip names
-  zip=$(compgen -G "$first/build-win/packages/Tobrel-*-win32.zip") || return 1
+  zip=$(compgen -G "$first/build-win/Tobrel-*-win32.zip") || return 1
   names=$(unzip -Z1 "$zip") || return 1
   echo "$names"
   [ "$names" = "$(LC_ALL=C sort <<<"$names")" ]
@@ -82,5 +202,22 @@ stamped_with_commit_time() {
   [ "$stamp" = "$commit_time" ]
 }
 check "Tobrel.EXE's time stamp is the commit's time" stamped_with_commit_time
+
+# The page's font: its head table's modification time, in seconds since 1970.
+page_font_time() {
+  /usr/bin/python3 -c 'import base64, io, json, re, sys
+from fontTools.misc.timeTools import epoch_diff
+from fontTools.ttLib import TTFont
+page = open(sys.argv[1], encoding="utf-8").read()
+woff = base64.b64decode(re.search(r"\"woff\": \"([A-Za-z0-9+/=]+)\"", page).group(1))
+print(TTFont(io.BytesIO(woff))["head"].modified + epoch_diff)' "$1"
+}
+font_stamped_with_commit_time() {
+  local stamp
+  stamp=$(page_font_time "$first/build-web/app/Tobrel.html") || return 1
+  echo "font modified $stamp, commit time $commit_time"
+  [ "$stamp" = "$commit_time" ]
+}
+check "the page font's modification time is the commit's time" font_stamped_with_commit_time
 
 harness_summary
