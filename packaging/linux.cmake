@@ -17,7 +17,9 @@ endif()
 set(_desktop ${_out}/${TOBREL_APP_ID}.desktop)
 configure_file(linux/tobrel.desktop.in ${_desktop} @ONLY)
 install(FILES ${_desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES linux/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tobrel)
+# The program's terms (LICENSE) as the copyright file Debian wants.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tobrel
+        RENAME copyright)
 install(FILES linux/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME tobrel)
 
@@ -51,20 +53,23 @@ set(CPACK_STRIP_FILES ON)
 # library. -B: no byte-code files in the source tree.
 find_program(TOBREL_PYTHON3 NAMES python3 HINTS /usr/bin REQUIRED)
 set(_python ${TOBREL_PYTHON3} -B)
-# The manual page and the Debian changelog, compressed the way Debian's
-# policy asks: gzip -9, no name or time stamp in the header.
-set(_gzipped ${_out}/man/tobrel.1.gz ${_out}/doc/changelog.Debian.gz)
+# The manual page, the upstream changelog (NEWS, as changelog.gz) and the
+# Debian changelog, compressed the way Debian's policy asks: gzip -9, no
+# name or time stamp in the header.
+set(_gzipped ${_out}/man/tobrel.1.gz ${_out}/doc/changelog.gz ${_out}/doc/changelog.Debian.gz)
 add_custom_command(
   OUTPUT ${_gzipped}
   COMMAND ${_python} ${_scripts}/gzip_n.py ${CMAKE_CURRENT_SOURCE_DIR}/linux/tobrel.1 ${_out}/man/tobrel.1.gz
+  COMMAND ${_python} ${_scripts}/gzip_n.py ${PROJECT_SOURCE_DIR}/NEWS ${_out}/doc/changelog.gz
   COMMAND ${_python} ${_scripts}/gzip_n.py ${CMAKE_CURRENT_SOURCE_DIR}/linux/changelog.Debian
           ${_out}/doc/changelog.Debian.gz
-  DEPENDS linux/tobrel.1 linux/changelog.Debian ${_scripts}/gzip_n.py
-  COMMENT "Compressing the manual page and the Debian changelog"
+  DEPENDS linux/tobrel.1 ${PROJECT_SOURCE_DIR}/NEWS linux/changelog.Debian ${_scripts}/gzip_n.py
+  COMMENT "Compressing the manual page and the changelogs"
   VERBATIM)
 add_custom_target(tobrel_docs ALL DEPENDS ${_gzipped})
 install(FILES ${_out}/man/tobrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${_out}/doc/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tobrel)
+install(FILES ${_out}/doc/changelog.gz ${_out}/doc/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tobrel)
 
 if(TOBREL_TESTS)
   add_test(NAME packaging_scripts COMMAND ${_python} ${_scripts}/test_scripts.py)

@@ -1,5 +1,5 @@
-# The Windows packages, both of Tobrel.EXE and README.txt:
-# - the portable zip, the two files in a folder named after the release;
+# The Windows packages, both of Tobrel.EXE, README.txt, LICENSE.txt and NEWS.txt:
+# - the portable zip, the files in a folder named after the release;
 # - the installer Tobrel-<version>-setup.exe (NSIS, Debian's makensis):
 #   installs into Program Files\Tobrel, puts a shortcut in the Start menu
 #   and registers its uninstaller under Add/Remove Programs. /S installs
@@ -7,13 +7,16 @@
 # Texts get Windows line ends so Notepad shows them right.
 set(_readme ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
 configure_file(windows/README.txt ${_readme} @ONLY NEWLINE_STYLE CRLF)
-set(_licence ${CMAKE_CURRENT_BINARY_DIR}/LICENCE.txt)
-configure_file(linux/copyright ${_licence} NEWLINE_STYLE CRLF)
+# The program's terms and the upstream changelog.
+set(_licence ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${_licence} @ONLY NEWLINE_STYLE CRLF)
+set(_news ${CMAKE_CURRENT_BINARY_DIR}/NEWS.txt)
+configure_file(${PROJECT_SOURCE_DIR}/NEWS ${_news} @ONLY NEWLINE_STYLE CRLF)
 
 if(TARGET tobrel)
   install(TARGETS tobrel RUNTIME DESTINATION .)
 endif()
-install(FILES ${_readme} DESTINATION .)
+install(FILES ${_readme} ${_licence} ${_news} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP NSIS)
 # The zip's name and folder; the installer's name is set per generator in

@@ -57,12 +57,12 @@ start=$(date +%s%N)
 check "$(basename "$setup") /S installs" quiet wine "$setup" /S
 installed_files() {
   local file
-  for file in Tobrel.EXE README.txt Uninstall.exe; do
+  for file in Tobrel.EXE README.txt LICENSE.txt NEWS.txt Uninstall.exe; do
     [ -f "$install_dir/$file" ] || { echo "     no $file"; ls -la "$install_dir"; return 1; }
   done
   cmp -s "$install_dir/Tobrel.EXE" "$built" || { echo "     Tobrel.EXE is not the built one"; return 1; }
 }
-check "Program Files\\Tobrel holds Tobrel.EXE (the built one), README.txt, Uninstall.exe" installed_files
+check "Program Files\\Tobrel holds Tobrel.EXE (the built one), README.txt, LICENSE.txt, NEWS.txt, Uninstall.exe" installed_files
 shortcut_in_start_menu() {
   local found
   found=$(shortcuts)

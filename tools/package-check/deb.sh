@@ -59,6 +59,7 @@ deb_contents() {
     'lrwxrwxrwx root/root ./usr/bin/tobrel -> ../lib/tobrel/Tobrel'
     '-rw-r--r-- root/root ./usr/share/doc/tobrel/copyright'
     '-rw-r--r-- root/root ./usr/share/doc/tobrel/changelog.Debian.gz'
+    '-rw-r--r-- root/root ./usr/share/doc/tobrel/changelog.gz'
     '-rw-r--r-- root/root ./usr/share/man/man1/tobrel.1.gz'
   )
   for size in 16 32 48 64 128 256; do
@@ -135,7 +136,7 @@ if [ -n "$deb" ]; then
   show "the package's build links no test program, only app/Tobrel" only_what_ships_built
   check ".deb name, fields and Qt dependencies" deb_fields
   show ".deb version is the version record's" versions_agree
-  check ".deb holds the program, its link, icons, manual page, changelog, copyright" deb_contents
+  check ".deb holds the program, its link, icons, manual page, changelogs, copyright" deb_contents
   show "lintian: no error, warning or information" lintian_clean
   check "hardening-check: PIE, stack protector, fortified calls, full RELRO, BIND_NOW; no .comment" hardened
   check "every C++ unit compiled with -fstack-protector-strong -fstack-clash-protection" \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the native install tree: the program's layout, the desktop entry,
-# the icons, the manual page and the AppStream entry.
+# Checks the native install tree: the program's layout, its terms and
+# changelog, the desktop entry, the icons, the manual page and the AppStream
+# entry.
 #
 #   tools/package-check/install-tree.sh NATIVE_BUILD_DIR
 set -uo pipefail
@@ -98,6 +99,17 @@ icons_are_the_icon_file_scaled() {
   return $ok
 }
 
+# The copyright file is LICENSE, which states the terms as the program's
+# About box does; the upstream changelog is NEWS.
+terms_and_news() {
+  local doc=$stage/usr/share/doc/tobrel ok=0
+  cmp "$doc/copyright" "$root/LICENSE" || { echo "copyright is not LICENSE"; ok=1; }
+  /usr/bin/python3 -B "$root/tools/package-check/terms_match.py" "$doc/copyright" \
+    "$root/res/tobrel.rc" "$stage/usr/lib/tobrel/Tobrel" || ok=1
+  zcat "$doc/changelog.gz" | cmp - "$root/NEWS" || { echo "changelog.gz is not NEWS"; ok=1; }
+  return $ok
+}
+
 # man's own checks (groff's warnings), as lintian runs them.
 manual_page() {
   local page=$stage/usr/share/man/man1/tobrel.1.gz out
@@ -114,5 +126,6 @@ check "desktop entry starts the program and names its icons" desktop_entry_resol
 show "appstreamcli validate --pedantic, validate-tree" validate_metainfo
 show "hicolor icons $icon_sizes are the icon file's pictures, scaled by whole factors" \
   icons_are_the_icon_file_scaled
+show "doc/tobrel: copyright (LICENSE, the About box's terms) and changelog.gz (NEWS)" terms_and_news
 check "manual page tobrel(1) formats without warnings" manual_page
 harness_summary

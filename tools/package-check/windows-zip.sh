@@ -43,7 +43,23 @@ zip_lists() {
   unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/zip-list"
   cat "$work/zip-list"
   top=$(basename "$zip" .zip)
-  printf '%s\n' "$top/README.txt" "$top/Tobrel.EXE" | diff - "$work/zip-list"
+  printf '%s\n' "$top/LICENSE.txt" "$top/NEWS.txt" "$top/README.txt" "$top/Tobrel.EXE" |
+    diff - "$work/zip-list"
+}
+
+# LICENSE.txt and NEWS.txt are the source's LICENSE and NEWS with CR LF line
+# ends; the terms are those the zipped program's About box shows.
+terms_and_news() {
+  local name ok=0
+  unzip -p "$zip" '*/Tobrel.EXE' >"$work/Tobrel.EXE" || return 1
+  for name in LICENSE NEWS; do
+    unzip -p "$zip" "*/$name.txt" >"$work/$name.txt" || return 1
+    ! grep -qv $'\r$' "$work/$name.txt" || { echo "$name.txt: lines without CR LF"; ok=1; }
+    tr -d '\r' <"$work/$name.txt" | cmp - "$root/$name" || { echo "$name.txt is not $name"; ok=1; }
+  done
+  /usr/bin/python3 -B "$root/tools/package-check/terms_match.py" "$work/LICENSE.txt" \
+    "$root/res/tobrel.rc" "$work/Tobrel.EXE" || ok=1
+  return $ok
 }
 
 readme_has_crlf() {
@@ -75,7 +91,8 @@ PY
 show "the package target links no test program, only app/Tobrel.EXE" only_what_ships_built
 check "cpack -G ZIP" build_zip
 if [ -n "$zip" ]; then
-  show "zip holds Tobrel.EXE and README.txt" zip_lists
+  show "zip holds Tobrel.EXE, README.txt, LICENSE.txt and NEWS.txt" zip_lists
+  show "LICENSE.txt (the About box's terms) and NEWS.txt are the source's, with CR LF" terms_and_news
   check "read-me tells how to run it, with CR LF line ends" readme_has_crlf
   show "zipped Tobrel.EXE carries the same version" exe_version_agrees
 fi
