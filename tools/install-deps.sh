@@ -42,7 +42,7 @@ test_packages=(
   emscripten googletest python3-fonttools
   chromium chromium-driver python3-selenium
   webkit2gtk-driver firefox-esr
-  osslsigncode gnupg
+  osslsigncode gnupg librsvg2-bin
 )
 # npm comes with Node.js where Node.js is not Debian's own.
 command -v npm >/dev/null || test_packages+=(npm)
