@@ -84,19 +84,21 @@ endif()
 
 # Icons and the AppStream entry come from the compiled resources, so the
 # pixels and the version have one source each: the resource script.
-# 16 and 32 px are drawn; the larger sizes repeat their pixels by whole
-# factors (48 from 16, the others from 32), so no desktop blurs them.
+# 16 and 32 px are drawn, the same picture at two sizes; the larger sizes
+# repeat their pixels by whole factors (48 from 16, the others from 32), so
+# no desktop blurs them, and the scalable icon draws the 32 px one's pixels
+# as squares.
 set(_sizes 16 32 48 64 128 256)
-set(_icons)
+set(_icons ${_out}/icons/scalable/apps/tobrel.svg)
 foreach(size IN LISTS _sizes)
   list(APPEND _icons ${_out}/icons/${size}x${size}/apps/tobrel.png)
 endforeach()
 add_custom_command(
   OUTPUT ${_icons}
   COMMAND ${_python} ${_scripts}/extract_icons.py
-          ${TOBREL_RES_FILE} 128 tobrel ${_out}/icons ${_sizes}
+          ${TOBREL_RES_FILE} 128 tobrel ${_out}/icons ${_sizes} scalable
   DEPENDS ${TOBREL_RES_FILE} tobrel_res ${_scripts}/extract_icons.py ${_scripts}/win32res.py
-  COMMENT "Decoding icon group 128 into hicolor PNG icons"
+  COMMENT "Decoding icon group 128 into hicolor PNG icons and a scalable SVG"
   VERBATIM)
 
 set(_metainfo ${_out}/${TOBREL_APP_ID}.metainfo.xml)
@@ -118,4 +120,6 @@ foreach(size IN LISTS _sizes)
   install(FILES ${_out}/icons/${size}x${size}/apps/tobrel.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+install(FILES ${_out}/icons/scalable/apps/tobrel.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -9,7 +9,9 @@ it, each pixel made a block of whole pixels (nearest neighbour), so the
 pixel art stays sharp where a desktop would blur a smaller icon. Fails
 unless every image of the group is written at its own size, and when a
 size has no image that divides it. Pixels whose AND-mask bit is set become
-fully transparent.
+fully transparent. The SIZE "scalable" writes OUTDIR/scalable/apps/NAME.svg:
+the group's largest image drawn as squares, one per pixel (runs of one
+colour along a row merged), with crisp edges at any size.
 """
 import os
 import struct
@@ -45,13 +47,39 @@ def source_for(size, images):
     return max(fitting, key=lambda image: image[0])
 
 
+def svg(width, rows):
+    """The RGBA rows as an SVG of width x width units, transparent pixels left out."""
+    shapes = []
+    for y, row in enumerate(rows):
+        pixels = [row[x:x + 4] for x in range(0, len(row), 4)]
+        x = 0
+        while x < width:
+            run = 1
+            while x + run < width and pixels[x + run] == pixels[x]:
+                run += 1
+            if pixels[x][3]:
+                shapes.append(f'<rect x="{x}" y="{y}" width="{run}" height="1" '
+                              f'fill="#{pixels[x][:3].hex()}"/>')
+            x += run
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{width}" '
+            f'viewBox="0 0 {width} {width}" shape-rendering="crispEdges">\n'
+            + "".join(f"  {shape}\n" for shape in shapes) + "</svg>\n")
+
+
 def main(argv):
     if len(argv) < 6:
         sys.exit(__doc__)
     res, group, name, outdir = argv[1], int(argv[2], 0), argv[3], argv[4]
-    sizes = sorted(int(s) for s in argv[5:])
+    scalable = "scalable" in argv[5:]
+    sizes = sorted(int(s) for s in argv[5:] if s != "scalable")
     try:
         images = icon_group(read_res(res), group)
+        if scalable:
+            width, _, dib = max(images, key=lambda image: image[0] * image[1])
+            folder = os.path.join(outdir, "scalable", "apps")
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, name + ".svg"), "w", encoding="ascii", newline="\n") as f:
+                f.write(svg(width, decode_icon(width, width, dib)))
         unused = sorted({w for w, h, _ in images} - set(sizes))
         if unused or any(w != h for w, h, _ in images):
             raise ResourceError(f"icon group {group} holds {[(w, h) for w, h, _ in images]}, "

@@ -118,6 +118,23 @@ class DecodeTest(unittest.TestCase):
             with self.subTest(x=x, y=y):
                 self.assertEqual(pixel(x, y), want)
 
+    def test_scalable_icon_draws_every_opaque_pixel_once_in_its_colour(self):
+        import xml.etree.ElementTree as ElementTree
+        (w, h, dib), _ = win32res.icon_group(self.res, 128)
+        rows = win32res.decode_icon(w, h, dib)
+        svg = ElementTree.fromstring(extract_icons.svg(w, rows))
+        self.assertEqual((svg.get("width"), svg.get("viewBox")), (str(w), f"0 0 {w} {w}"))
+        drawn = {}
+        for rect in svg.iter("{http://www.w3.org/2000/svg}rect"):
+            x, y, width = (int(rect.get(k)) for k in ("x", "y", "width"))
+            self.assertEqual(rect.get("height"), "1")
+            for i in range(x, x + width):
+                self.assertNotIn((i, y), drawn, "drawn twice")
+                drawn[(i, y)] = bytes.fromhex(rect.get("fill")[1:]) + b"\xff"
+        want = {(x, y): rows[y][4 * x:4 * x + 4] for y in range(h) for x in range(w)
+                if rows[y][4 * x + 3]}
+        self.assertEqual(drawn, want)
+
     def test_version_takes_high_word_first(self):
         self.assertEqual(win32res.file_version(self.res), "2.3.4.5")
 

@@ -4,7 +4,8 @@
     make_images.py [OUTDIR]     (default: this folder)
 
 writes tobrel.ico (icon group 128: 32 x 32 and 16 x 16, 16 colours, with AND
-masks) from antenna32.txt and abstract16.txt, and picture.bmp (bitmap 129:
+masks) from antenna32.txt and antenna16.txt, the same picture drawn at the
+two sizes, and picture.bmp (bitmap 129:
 46 x 52, 16 colours) from picture.txt. Each map has one character per pixel,
 from the legend in palette.txt; "." is a transparent icon pixel. Only the
 standard library is used, and the output depends on nothing but the maps.
@@ -122,7 +123,7 @@ if __name__ == "__main__":
     os.makedirs(outdir, exist_ok=True)
     write_icon(os.path.join(outdir, "tobrel.ico"), [
         read_map("antenna32.txt", 32, 32, LEGEND, True),
-        read_map("abstract16.txt", 16, 16, LEGEND, True),
+        read_map("antenna16.txt", 16, 16, LEGEND, True),
     ])
     write_bitmap(os.path.join(outdir, "picture.bmp"),
                  read_map("picture.txt", 46, 52, LEGEND, False))

@@ -156,7 +156,7 @@ TEST(Resources, IconImagesAndBitmapDecodeToTheirPixelMaps) {
     ExpectSamePixels(qtwin::testing::IconImage(icon), ReadPixelMap("antenna32.txt"),
                      "32 x 32 icon");
     ExpectSamePixels(qtwin::LoadIconImage(Resources(), ResourceId::Ordinal(IDI_MAIN), 16, 16),
-                     ReadPixelMap("abstract16.txt"), "16 x 16 icon");
+                     ReadPixelMap("antenna16.txt"), "16 x 16 icon");
     const emulation::ResourceEntry* bitmap = Resources().Find(
         ResourceId::Ordinal(emulation::rt::kBitmap), ResourceId::Ordinal(IDB_PICTURE));
     ASSERT_NE(bitmap, nullptr);

@@ -62,6 +62,7 @@ deb_contents() {
     '-rw-r--r-- root/root ./usr/share/doc/tobrel/changelog.gz'
     '-rw-r--r-- root/root ./usr/share/man/man1/tobrel.1.gz'
   )
+  want+=('-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/tobrel.svg')
   for size in 16 32 48 64 128 256; do
     want+=("-rw-r--r-- root/root ./usr/share/icons/hicolor/${size}x$size/apps/tobrel.png")
   done

@@ -99,6 +99,50 @@ icons_are_the_icon_file_scaled() {
   return $ok
 }
 
+# The scalable icon, drawn as desktops draw icons (librsvg) at whole
+# multiples of its 32 units, is the 32 px picture sampled up, pixel for pixel.
+scalable_icon_is_the_32px_picture() {
+  local ico=$root/res/images/tobrel.ico svg=$stage/usr/share/icons/hicolor/scalable/apps/tobrel.svg
+  local frame size diff ok=0
+  [ -f "$svg" ] || { echo "no hicolor/scalable/apps/tobrel.svg"; return 1; }
+  for frame in 0 1; do
+    [ "$(identify -format '%w' "${ico}[$frame]")" = 32 ] && break
+  done
+  for size in 32 64 256; do
+    rsvg-convert -w "$size" -h "$size" -o "$harness_dir/svg.png" "$svg" || return 1
+    convert "${ico}[$frame]" -sample "${size}x$size" "$harness_dir/want.png" || return 1
+    diff=$(compare -metric AE "$harness_dir/want.png" "$harness_dir/svg.png" null: 2>&1)
+    echo "drawn at ${size}x$size: $diff pixels differ from the 32 px picture"
+    [ "$diff" = 0 ] || ok=1
+  done
+  return $ok
+}
+
+# A launcher, a menu and a window's caption show the icon at different sizes:
+# each must be the same picture. Every size (the SVG drawn at 32 px), laid on
+# grey and averaged down to 8 x 8, must come close to the 32 px picture
+# treated so (RMSE under a quarter of full scale; two different pictures
+# come out far above it, the two drawings of one picture well below it).
+one_picture_at_every_size() {
+  local ico=$root/res/images/tobrel.ico icons=$stage/usr/share/icons/hicolor frame size image rmse ok=0
+  for frame in 0 1; do
+    [ "$(identify -format '%w' "${ico}[$frame]")" = 32 ] && break
+  done
+  reduced() { convert "$1" -background gray50 -flatten -filter box -resize 8x8 "$2"; }
+  reduced "${ico}[$frame]" "$harness_dir/reference.png" || return 1
+  rsvg-convert -w 32 -h 32 -o "$harness_dir/scalable.png" "$icons/scalable/apps/tobrel.svg" || return 1
+  for size in $icon_sizes scalable; do
+    image=$icons/${size}x$size/apps/tobrel.png
+    [ "$size" != scalable ] || image=$harness_dir/scalable.png
+    reduced "$image" "$harness_dir/reduced.png" || return 1
+    rmse=$(compare -metric RMSE "$harness_dir/reference.png" "$harness_dir/reduced.png" null: 2>&1 |
+      sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+    echo "$size: RMSE $rmse against the 32 px picture"
+    awk -v r="$rmse" 'BEGIN { exit !(r != "" && r < 0.25) }' || ok=1
+  done
+  return $ok
+}
+
 # The copyright file is LICENSE, which states the terms as the program's
 # About box does; the upstream changelog is NEWS.
 terms_and_news() {
@@ -126,6 +170,9 @@ check "desktop entry starts the program and names its icons" desktop_entry_resol
 show "appstreamcli validate --pedantic, validate-tree" validate_metainfo
 show "hicolor icons $icon_sizes are the icon file's pictures, scaled by whole factors" \
   icons_are_the_icon_file_scaled
+check "hicolor scalable icon: the 32 px picture at 32, 64 and 256 px (rsvg)" \
+  scalable_icon_is_the_32px_picture
+show "one picture at every size: each icon close to the 32 px one" one_picture_at_every_size
 show "doc/tobrel: copyright (LICENSE, the About box's terms) and changelog.gz (NEWS)" terms_and_news
 check "manual page tobrel(1) formats without warnings" manual_page
 harness_summary
