@@ -71,6 +71,42 @@ readme_has_crlf() {
   ! grep -qv $'\r$' "$work/README.txt" || { echo "lines without CR LF"; return 1; }
 }
 
+# The read-me's way to run it on Linux, followed as a user would (its
+# commands in an empty home, all but the sudo lines, whose packages the
+# test set has): it must give a 32-bit prefix holding the fonts the dialogs
+# are laid out for, the same prefix tools/win/wine-run.sh makes, and start
+# the program in it.
+readme_linux_steps_work() {
+  local home=$work/home folder=$work/unzipped steps prefix font missing="" window
+  mkdir -p "$home" "$folder" && unzip -q -o "$zip" -d "$folder" || return 1
+  steps=$(tr -d '\r' <"$work/README.txt" |
+    sed -n '/^Running it on Linux with Wine/,/^Terms of use/p' | sed -n 's/^    //p' | grep -v '^sudo ')
+  echo "the read-me's steps (less sudo):"
+  printf '  %s\n' "${steps//$'\n'/$'\n'  }"
+  grep -q 'wine Tobrel.EXE$' <<<"$(tail -n 1 <<<"$steps")" || { echo "the last step does not start it"; return 1; }
+  start_xvfb 1024x768x24 || return 1
+  # All but the last step set the prefix up; the last one starts the program.
+  (cd "$folder"/Tobrel-*/ && env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" \
+    bash -euc "$(head -n -1 <<<"$steps")" >"$work/steps.log" 2>&1) ||
+    { echo "the steps failed:"; tail -n 5 "$work/steps.log"; return 1; }
+  prefix=$home/.local/share/tobrel/wine
+  grep -q '^#arch=win32' "$prefix/system.reg" 2>/dev/null || { echo "$prefix is not a 32-bit prefix"; return 1; }
+  for font in /usr/share/wine/fonts/*; do
+    [ -f "$prefix/drive_c/windows/Fonts/$(basename "$font")" ] || missing+=" $(basename "$font")"
+  done
+  [ -z "$missing" ] || { echo "fonts missing from the prefix:$missing"; return 1; }
+  [ -f "$prefix/drive_c/windows/Fonts/ms_sans_serif.ttf" ] || { echo "no MS Sans Serif"; return 1; }
+  (cd "$folder"/Tobrel-*/ && env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" WINEDEBUG=-all \
+    bash -euc "$(tail -n 1 <<<"$steps")" >>"$work/steps.log" 2>&1) &
+  local runner=$!
+  window=$(shown_window Tobrel 60)
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  wait "$runner"
+  [ -n "$window" ] || { echo "no window titled Tobrel"; tail -n 5 "$work/steps.log"; return 1; }
+  echo "a 32-bit prefix with fonts-wine's fonts at $prefix; window $window titled Tobrel"
+}
+
 exe_version_agrees() {
   local version release
   unzip -p "$zip" '*/Tobrel.EXE' >"$work/Tobrel.EXE" || return 1
@@ -95,5 +131,7 @@ if [ -n "$zip" ]; then
   show "LICENSE.txt (the About box's terms) and NEWS.txt are the source's, with CR LF" terms_and_news
   check "read-me tells how to run it, with CR LF line ends" readme_has_crlf
   show "zipped Tobrel.EXE carries the same version" exe_version_agrees
+  show "the read-me's Linux steps make the prefix with the dialogs' fonts and start it there" \
+    readme_linux_steps_work
 fi
 harness_summary
