@@ -1,17 +1,24 @@
-"""End-to-end tests of the browser build: Tobrel.html in headless Chromium,
-driven with real key and mouse events.
+"""End-to-end tests of the browser build: Tobrel.html in a real browser
+engine (Chromium, Firefox or WebKit), driven with real key and mouse events.
+The same cases run in every engine (engines.py).
 
-    e2e_test.py PATH/TO/Tobrel.html [unittest options]
+    e2e_test.py ENGINE PATH/TO/Tobrel.html [unittest options]
 """
+import functools
+import http.server
 import math
+import shutil
 import sys
+import tempfile
+import threading
 import unittest
 from pathlib import Path
 
-from selenium.webdriver.common.keys import Keys
-
+import engines
 import page as p
+from engines import Key
 
+ENGINE = None
 PAGE_FILE = None
 
 
@@ -28,17 +35,70 @@ def mul_div(a, b, c):
     return (a * b + c // 2) // c  # positive operands: rounded half up
 
 
+class PageServer:
+    """Serves a folder over http on 127.0.0.1 and keeps the paths asked for."""
+
+    def __init__(self, folder, extra=None):
+        self.paths = []
+        extra = extra or {}
+        server_self = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=str(folder), **kwargs)
+
+            def do_GET(self):
+                server_self.paths.append(self.path)
+                if self.path in extra:
+                    body = extra[self.path].encode("utf-8")
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/html; charset=utf-8")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                    return
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def url(self, path):
+        return "http://127.0.0.1:%d/%s" % (self.server.server_port, path)
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+# A second page for the same server, with an icon of its own (1 x 1 pixel).
+NEXT_PAGE = ('<!DOCTYPE html><title>Next</title><link rel="icon" type="image/png" href="data:image/png;'
+             'base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==">'
+             '<p>next page')
+
+
+def page_copy(test, head_script):
+    """A copy of the page with a script of the test's at the start of its head."""
+    folder = Path(tempfile.mkdtemp(prefix="tobrel-page-"))
+    test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+    text = Path(PAGE_FILE).read_text(encoding="utf-8")
+    copy = folder / "Tobrel.html"
+    copy.write_text(text.replace("<head>", "<head><script>%s</script>" % head_script, 1),
+                    encoding="utf-8")
+    return copy.as_uri()
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.driver, cls.profile = p.start_chromium()
-        cls.page = p.Page(cls.driver, Path(PAGE_FILE).resolve().as_uri())
+        cls.engine = engines.start(ENGINE)
+        cls.page = p.Page(cls.engine, Path(PAGE_FILE).resolve().as_uri())
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
-        import shutil
-        shutil.rmtree(cls.profile, ignore_errors=True)
+        cls.engine.quit()
 
     def setUp(self):
         self.page.open()
@@ -48,106 +108,122 @@ class PageTest(unittest.TestCase):
                        "field %d to read %r (it reads %r)" % (
                            control_id, text, self.page.value(control_id, dialog_id)))
 
+    def serve(self, extra=None):
+        server = PageServer(Path(PAGE_FILE).resolve().parent, extra)
+        self.addCleanup(server.close)
+        return server
+
 
 class StartUp(PageTest):
     def test_texts_focus_and_selection(self):
         pg = self.page
-        self.assertEqual(self.driver.title, "Tobrel")
+        self.assertEqual(self.engine.title(), "Tobrel")
         self.assertEqual(pg.value(p.ATTENUATION), "0")
         self.assertEqual(pg.value(p.INPUT_SWR), "1")
         self.assertEqual(pg.value(p.RESULT), "1.00")
         self.assertEqual(pg.focused_id(), p.ATTENUATION)
         self.assertEqual(pg.selection(), "0")
-        frame = pg.frame(p.MAIN)
-        self.assertEqual(frame.find_element("css selector", ".tobrel-title").text, "Tobrel")
-        self.assertTrue(pg.js("return !arguments[0].querySelector('.tobrel-caption-icon').hidden"
-                              " && arguments[0].querySelector('.tobrel-caption-icon').complete",
-                              frame), "the small icon in the caption")
+        self.assertEqual(pg.text(p.frame(p.MAIN) + " .tobrel-title"), "Tobrel")
+        self.assertTrue(pg.js("const i = document.querySelector(arguments[0]);"
+                              "return !i.hidden && i.complete && i.naturalWidth > 0",
+                              p.frame(p.MAIN) + " .tobrel-caption-icon"), "the small icon in the caption")
 
     def test_main_window_centred_and_laid_out_in_dialog_units(self):
         pg = self.page
-        r = pg.js("const f = document.querySelector('.tobrel-frame[data-dialog-id=\"102\"]');"
-                  "return [f.offsetLeft, f.offsetTop, f.offsetWidth, f.offsetHeight,"
-                  " innerWidth, innerHeight];")
-        left, top, width, height, vw, vh = r
+        left, top, width, height = pg.offset_box(p.frame(p.MAIN))
+        vw, vh = pg.js("return [innerWidth, innerHeight]")
         self.assertLessEqual(abs(left - (vw - width) // 2), 1)
         self.assertLessEqual(abs(top - (vh - height) // 2), 1)
         # Liberation Sans at 10 pixels: base units 6 x 13, as in the Qt build.
-        client = pg.dialog(p.MAIN)
-        self.assertEqual(client.size, {"width": mul_div(214, 6, 4), "height": mul_div(149, 13, 8)})
-        edit = pg.control(p.MAIN, p.ATTENUATION)
-        box = pg.js("const e = arguments[0]; return [e.offsetLeft, e.offsetTop, e.offsetWidth,"
-                    " e.offsetHeight];", edit)
-        self.assertEqual(box, [mul_div(77, 6, 4), mul_div(22, 13, 8), mul_div(55, 6, 4),
-                               mul_div(14, 13, 8)])
+        self.assertEqual(pg.offset_box(p.client(p.MAIN))[2:],
+                         [mul_div(214, 6, 4), mul_div(149, 13, 8)])
+        self.assertEqual(pg.offset_box(p.control(p.MAIN, p.ATTENUATION)),
+                         [mul_div(77, 6, 4), mul_div(22, 13, 8), mul_div(55, 6, 4),
+                          mul_div(14, 13, 8)])
 
     def test_page_contract_and_accessibility(self):
         pg = self.page
-        result = pg.control(p.MAIN, p.RESULT)
-        self.assertTrue(result.get_property("readOnly"))
-        self.assertEqual(result.get_attribute("aria-live"), "polite")
+        result = p.control(p.MAIN, p.RESULT)
+        self.assertTrue(pg.prop(result, "readOnly"))
+        self.assertEqual(pg.attribute(result, "aria-live"), "polite")
         for control_id, label, shortcut in ((p.ATTENUATION, "Cable Attenuation (actual value in dB):",
                                              "Alt+A"),
                                             (p.INPUT_SWR, "Checked SWR at input of cable:", "Alt+S"),
                                             (p.RESULT, "Actual antenna SWR:", None)):
-            edit = pg.control(p.MAIN, control_id)
-            labelled = pg.js("return document.getElementById(arguments[0].getAttribute("
-                             "'aria-labelledby')).textContent", edit)
+            edit = p.control(p.MAIN, control_id)
+            labelled = pg.js("return document.getElementById(document.querySelector(arguments[0])"
+                             ".getAttribute('aria-labelledby')).textContent", edit)
             self.assertEqual(labelled, label)
-            self.assertEqual(edit.get_attribute("aria-keyshortcuts"), shortcut)
+            self.assertEqual(pg.attribute(edit, "aria-keyshortcuts"), shortcut)
             for attribute in ("autocomplete", "autocorrect", "autocapitalize", "spellcheck"):
-                self.assertIn(edit.get_attribute(attribute), ("off", "none", "false"), attribute)
-        underlined = pg.js("return Array.from(document.querySelectorAll("
-                           "'.tobrel-client[data-dialog-id=\"102\"] .tobrel-label u'))"
-                           ".map(u => u.textContent)")
+                self.assertIn(pg.attribute(edit, attribute), ("off", "none", "false"), attribute)
+        underlined = pg.js("return Array.from(document.querySelectorAll(arguments[0]),"
+                           " (u) => u.textContent)", p.client(p.MAIN) + " .tobrel-label u")
         self.assertEqual(underlined, ["A", "S"])
-        picture = pg.dialog(p.MAIN).find_element("css selector", "img.tobrel-picture")
-        self.assertTrue(picture.get_attribute("alt"))
-        self.assertTrue(pg.js("return arguments[0].complete && arguments[0].naturalWidth > 0",
-                              picture), "the picture is drawn from its bitmap")
-        self.assertEqual(pg.js("return document.querySelectorAll('[data-dialog-id]').length"), 2)
+        picture = p.client(p.MAIN) + " img.tobrel-picture"
+        self.assertTrue(pg.attribute(picture, "alt"))
+        self.assertTrue(pg.js("const i = document.querySelector(arguments[0]);"
+                              "return i.complete && i.naturalWidth > 0", picture),
+                        "the picture is drawn from its bitmap")
+        self.assertEqual(pg.count("[data-dialog-id]"), 2)
 
     def test_no_network_request(self):
         pg = self.page
-        pg.network_requests()
+        self.engine.requests()
         pg.open()
         pg.keys("-", "2")
         self.wait_value(p.RESULT, "1.00")
-        pg.click(pg.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
         pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
-        pg.keys(Keys.ESCAPE)
-        fetched = [u for u in pg.network_requests() if not u.startswith(("data:", "blob:"))]
-        self.assertEqual(fetched, [pg.url])
+        pg.keys(Key.ESCAPE)
+        # What the page itself loaded, in every engine...
+        loaded = pg.js("return performance.getEntriesByType('resource').map((e) => e.name)")
+        self.assertEqual([u for u in loaded if not u.startswith(("data:", "blob:"))], [])
+        # ...and what the engine loaded for it, where the engine tells.
+        fetched = self.engine.requests()
+        if fetched is not None:
+            self.assertEqual(set(u for u in fetched if not u.startswith(("data:", "blob:")))
+                             - {pg.url}, set())
 
-    def test_served_by_a_web_server(self):
-        import functools
-        import http.server
-        import threading
+    def test_served_by_a_web_server_asks_for_the_page_alone(self):
         pg = self.page
-        handler = functools.partial(http.server.SimpleHTTPRequestHandler,
-                                    directory=str(Path(PAGE_FILE).resolve().parent))
-        handler.log_message = lambda *args: None
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        try:
-            url = "http://127.0.0.1:%d/%s" % (server.server_port, Path(PAGE_FILE).name)
-            pg.network_requests()
-            self.driver.get(url)
-            pg.wait(lambda: pg.dialog(p.MAIN) is not None and pg.focused_id() == p.ATTENUATION,
-                    "the main window from the web server")
-            pg.keys("-", "2")
-            self.wait_value(p.RESULT, "1.00")
-            fetched = [u for u in pg.network_requests() if not u.startswith(("data:", "blob:"))]
-            self.assertEqual(fetched, [url])
-        finally:
-            server.shutdown()
-            server.server_close()
+        server = self.serve({"/next.html": NEXT_PAGE})
+        url = server.url(Path(PAGE_FILE).name)
+        self.engine.requests()
+        pg.open(url)
+        pg.keys("-", "2")
+        self.wait_value(p.RESULT, "1.00")
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        # A page loaded after it from the same server: whatever the engine
+        # asked for on the first page's behalf, it has asked for by then.
+        self.engine.get(server.url("next.html"))
+        self.assertEqual(server.paths[:1], ["/" + Path(PAGE_FILE).name])
+        self.assertEqual([path for path in server.paths[1:] if path != "/next.html"], [],
+                         "the page asks for nothing but itself (no /favicon.ico either)")
+        fetched = self.engine.requests()
+        if fetched is not None:
+            self.assertEqual([u for u in fetched if not u.startswith(("data:", "blob:"))
+                              and not u.endswith("/next.html")], [url])
+
+    def test_the_page_declares_the_programs_icon_inline(self):
+        pg = self.page
+        icons = pg.js("return Array.from(document.querySelectorAll('link[rel~=\"icon\"]'),"
+                      " (l) => l.getAttribute('href'))")
+        self.assertEqual(len(icons), 1, icons)
+        self.assertTrue(icons[0].startswith("data:image/"), icons[0][:40])
+        size = self.engine.js_await("const i = new Image(); i.src = arguments[0];"
+                           "return i.decode().then(() => [i.naturalWidth, i.naturalHeight]);",
+                           icons[0])
+        self.assertEqual(size, [32, 32])
 
 
 class Typing(PageTest):
     def test_live_results_while_typing(self):
         pg = self.page
-        pg.keys(Keys.TAB, "2")  # SWR 2, attenuation 0
+        pg.keys(Key.TAB, "2")  # SWR 2, attenuation 0
         self.wait_value(p.RESULT, expected_result(0.0, 2.0))
         pg.alt("a")
         typed = ""
@@ -160,16 +236,16 @@ class Typing(PageTest):
                 number = 0.0
             self.wait_value(p.ATTENUATION, typed)
             self.wait_value(p.RESULT, expected_result(number, 2.0))
-        pg.keys(Keys.HOME, Keys.ARROW_RIGHT, "1")  # -13.5: out of range
+        pg.keys(Key.HOME, Key.ARROW_RIGHT, "1")  # -13.5: out of range
         self.wait_value(p.RESULT, "Wrong data!")
-        pg.keys(Keys.BACKSPACE)
+        pg.keys(Key.BACKSPACE)
         self.wait_value(p.RESULT, expected_result(-3.5, 2.0))
 
     def test_result_is_read_only(self):
         pg = self.page
-        pg.keys(Keys.TAB, Keys.TAB)
+        pg.keys(Key.TAB, Key.TAB)
         self.assertEqual(pg.focused_id(), p.RESULT)
-        pg.keys("7", Keys.BACKSPACE, Keys.DELETE)
+        pg.keys("7", Key.BACKSPACE, Key.DELETE)
         self.assertEqual(pg.value(p.RESULT), "1.00")
 
     def test_alert_first_then_error(self):
@@ -183,18 +259,25 @@ class Typing(PageTest):
         before = pg.value(p.RESULT)
         self.assertEqual(before, expected_result(float(exact[:-1]), 3.0))
         pg.keys(exact[-1])
-        box = pg.wait(pg.alert, "the alert")
-        self.assertEqual(box.find_element("css selector", ".tobrel-box-body").text, p.ALERT)
-        self.assertEqual(box.find_element("css selector", ".tobrel-title").text, "Tobrel")
-        self.assertEqual(pg.js("return arguments[0].querySelector('[aria-label=\"Warning\"]')"
-                               " !== null", box), True)
-        self.assertEqual(pg.js("return document.getElementById(arguments[0].getAttribute("
-                               "'aria-describedby')).textContent", box), p.ALERT)
+        pg.wait(pg.alert, "the alert")
+        self.assertEqual(pg.text(p.ALERT_BOX + " .tobrel-box-body").strip(), p.ALERT)
+        self.assertEqual(pg.text(p.ALERT_BOX + " .tobrel-title"), "Tobrel")
+        self.assertTrue(pg.exists(p.ALERT_BOX + ' [aria-label="Warning"]'))
+        self.assertEqual(pg.js("const box = document.querySelector(arguments[0]);"
+                               "return document.getElementById(box.getAttribute("
+                               "'aria-describedby')).textContent", p.ALERT_BOX), p.ALERT)
         self.assertTrue(pg.inert(p.MAIN), "modal over the main window")
         self.assertEqual(pg.value(p.RESULT), before, "the result waits for the alert")
         self.assertEqual(pg.js("return document.activeElement.textContent"), "OK")
-        pg.keys(Keys.ENTER)
-        pg.wait(lambda: pg.alert() is None, "the alert to close")
+        for keys in ((Key.TAB,), (Key.SHIFT, Key.TAB)):  # the only button keeps the focus
+            if len(keys) == 1:
+                pg.keys(*keys)
+            else:
+                pg.chord(*keys)
+            self.assertEqual(pg.js("return document.activeElement.textContent"), "OK", keys)
+            self.assertTrue(pg.alert())
+        pg.keys(Key.ENTER)
+        pg.wait(lambda: not pg.alert(), "the alert to close")
         self.wait_value(p.RESULT, "Error!")
         self.assertEqual(pg.value(p.ATTENUATION), exact)
         self.assertEqual(pg.focused_id(), p.ATTENUATION)
@@ -205,10 +288,10 @@ class Keyboard(PageTest):
     def test_tab_order_and_mnemonics(self):
         pg = self.page
         for control_id in (p.INPUT_SWR, p.RESULT, p.ABOUT_BUTTON, p.IDCANCEL, p.ATTENUATION):
-            pg.keys(Keys.TAB)
+            pg.keys(Key.TAB)
             pg.wait(lambda: pg.focused_id() == control_id, "the focus on %d" % control_id)
         self.assertEqual(pg.selection(), "0", "a tab into an edit selects its text")
-        pg.chord(Keys.SHIFT, Keys.TAB)
+        pg.chord(Key.SHIFT, Key.TAB)
         pg.wait(lambda: pg.focused_id() == p.IDCANCEL, "Shift+Tab back to Exit")
         pg.alt("s")
         pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "Alt+S to the SWR field")
@@ -228,103 +311,103 @@ class AboutBox(PageTest):
         pg.wait(lambda: pg.focused_dialog() == p.ABOUT, "the focus in the About box")
         self.assertTrue(pg.inert(p.MAIN), "the main window is inert under the About box")
 
+    def put_on_the_clipboard(self, text):
+        """Copies text from the attenuation field with Ctrl+C, as a user would."""
+        pg = self.page
+        pg.alt("a")
+        pg.keys(*text)
+        self.wait_value(p.ATTENUATION, text)
+        pg.alt("s")
+        pg.alt("a")  # selects the whole field
+        pg.wait(lambda: pg.selection() == text, "the field's text selected")
+        pg.ctrl("c")
+
+    def assert_clipboard(self, text):
+        """Pastes the clipboard into the attenuation field with Ctrl+V."""
+        pg = self.page
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        pg.alt("a")
+        pg.wait(lambda: pg.focused_id() == p.ATTENUATION and pg.selection() == pg.value(p.ATTENUATION),
+                "the attenuation field's text selected")
+        pg.ctrl("v")
+        self.wait_value(p.ATTENUATION, text)
+
     def test_from_the_button_closed_with_ok(self):
         pg = self.page
-        pg.click(pg.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
         self.open_about()
-        self.assertEqual(pg.frame(p.ABOUT).find_element("css selector", ".tobrel-title").text,
-                         "About Tobrel")
-        self.assertEqual(pg.value(p.ADDRESS, p.ABOUT), "http://www.example.com/tobrel/")
+        self.assertEqual(pg.text(p.frame(p.ABOUT) + " .tobrel-title"), "About Tobrel")
+        self.assertEqual(pg.value(p.ADDRESS, p.ABOUT), p.ADDRESS_TEXT)
         self.assertTrue(pg.value(p.NOTICE, p.ABOUT).startswith("This program is free"))
         self.assertEqual(pg.focused_id(), p.IDOK, "the first tab stop: OK")
-        pg.click(pg.control(p.ABOUT, p.IDOK))
-        pg.wait(lambda: pg.dialog(p.ABOUT) is None, "the About box to close")
+        pg.click(p.control(p.ABOUT, p.IDOK))
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
         self.assertFalse(pg.inert(p.MAIN))
         pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus back on the button clicked")
 
     def test_from_the_system_menu_closed_with_escape(self):
         pg = self.page
-        pg.right_click(pg.dialog(p.MAIN), -150, 100)  # the dialog's background, lower left
-        menu = pg.wait(pg.menu, "the system menu")
-        items = [i.find_element("css selector", ".tobrel-item-text").text
-                 for i in menu.find_elements("css selector", '[role="menuitem"]')]
-        self.assertEqual(items, ["Move", "Close", "About Tobrel..."])
-        self.assertEqual(len(menu.find_elements("css selector", '[role="separator"]')), 1)
-        about = menu.find_elements("css selector", '[role="menuitem"]')[2]
-        pg.click(about)
+        pg.right_click(p.client(p.MAIN), dx=-150, dy=100)  # the dialog's background, lower left
+        pg.wait(pg.menu, "the system menu")
+        self.assertEqual([t.strip() for t in pg.texts(p.MENU_ITEM + " .tobrel-item-text")],
+                         ["Move", "Close", "About Tobrel..."])
+        self.assertEqual(pg.count(p.MENU + ' [role="separator"]'), 1)
+        pg.click(p.MENU_ITEM, 2)
         self.open_about()
-        pg.keys(Keys.ESCAPE)
-        pg.wait(lambda: pg.dialog(p.ABOUT) is None, "Escape to close the About box")
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "Escape to close the About box")
         self.assertEqual(pg.focused_dialog(), p.MAIN)
 
     def test_copy_puts_exactly_the_address_on_the_clipboard(self):
         pg = self.page
-        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-        pg.js("return navigator.clipboard.writeText('something else')")
-        pg.keys(Keys.TAB, Keys.TAB, Keys.TAB, Keys.ENTER)  # Enter on the About button
+        self.put_on_the_clipboard("something")
+        pg.keys(Key.TAB, Key.TAB, Key.TAB, Key.ENTER)  # Enter on the About button
         self.open_about()
-        pg.click(pg.control(p.ABOUT, p.COPY))
-        clip = lambda: self.driver.execute_async_script(
-            "navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))")
-        pg.wait(lambda: clip() == "http://www.example.com/tobrel/", "the address on the clipboard")
-        pg.keys(Keys.ENTER)  # the Copy button has the focus: Enter copies again, not OK
-        self.assertIsNotNone(pg.dialog(p.ABOUT))
-        pg.click(pg.control(p.ABOUT, p.IDOK))
-        pg.wait(lambda: pg.dialog(p.ABOUT) is None, "OK to close the About box")
-
+        pg.click(p.control(p.ABOUT, p.COPY))
+        pg.keys(Key.ENTER)  # the Copy button has the focus: Enter copies again, not OK
+        self.assertTrue(pg.dialog(p.ABOUT))
+        pg.click(p.control(p.ABOUT, p.IDOK))
+        self.assert_clipboard(p.ADDRESS_TEXT)
 
     def test_copy_without_the_clipboard_api(self):
         pg = self.page
         # A browser without the clipboard API's writeText: the edit's own copy
-        # command puts the address there. Reading stays, to check it.
-        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-        pg.js("return navigator.clipboard.writeText('something else')")
-        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-            "source": "Clipboard.prototype.writeText = undefined;"})
-        try:
-            pg.open()
-            self.assertIsNone(pg.js("return navigator.clipboard.writeText"))
-            pg.click(pg.control(p.MAIN, p.ABOUT_BUTTON))
-            self.open_about()
-            pg.click(pg.control(p.ABOUT, p.COPY))
-            clip = lambda: self.driver.execute_async_script(
-                "navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))")
-            pg.wait(lambda: clip() == "http://www.example.com/tobrel/",
-                    "the address on the clipboard")
-            self.assertEqual(pg.focused_id(), p.COPY, "the focus stays on the button")
-            pg.keys(Keys.ESCAPE)
-            pg.wait(lambda: pg.dialog(p.ABOUT) is None, "Escape to close the About box")
-        finally:
-            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
-                                        {"identifier": script["identifier"]})
+        # command puts the address there.
+        pg.open(page_copy(self, "if (window.Clipboard) Clipboard.prototype.writeText = undefined;"))
+        self.assertFalse(pg.js("return !!(navigator.clipboard && navigator.clipboard.writeText)"))
+        self.put_on_the_clipboard("something")
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        self.open_about()
+        pg.click(p.control(p.ABOUT, p.COPY))
+        pg.wait(lambda: pg.focused_id() == p.COPY, "the focus on the button")
+        pg.keys(Key.ESCAPE)
+        self.assert_clipboard(p.ADDRESS_TEXT)
 
 
 class SystemMenu(PageTest):
     def test_alt_space_opens_it_and_escape_closes_it(self):
         pg = self.page
-        pg.alt(Keys.SPACE)
-        menu = pg.wait(pg.menu, "the system menu from Alt+Space")
+        pg.alt(Key.SPACE)
+        pg.wait(pg.menu, "the system menu from Alt+Space")
         self.assertEqual(pg.js("return document.activeElement.getAttribute('role')"), "menuitem")
-        self.assertEqual(menu.get_attribute("role"), "menu")
-        pg.keys(Keys.ESCAPE)
-        pg.wait(lambda: pg.menu() is None, "the menu to close")
+        self.assertEqual(pg.attribute(p.MENU, "role"), "menu")
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.menu(), "the menu to close")
         self.assertEqual(pg.focused_id(), p.ATTENUATION)
-        self.assertIsNotNone(pg.dialog(p.MAIN), "Escape in the menu leaves the program running")
+        self.assertTrue(pg.dialog(p.MAIN), "Escape in the menu leaves the program running")
 
     def test_caption_icon_and_move(self):
         pg = self.page
-        frame = pg.frame(p.MAIN)
-        start = (frame.location["x"], frame.location["y"])
-        pg.right_click(frame.find_element("css selector", ".tobrel-caption-icon"))
-        menu = pg.wait(pg.menu, "the system menu from the caption icon")
-        move = menu.find_elements("css selector", '[role="menuitem"]')[0]
-        pg.click(move)
-        pg.wait(lambda: pg.js("return document.activeElement.style.cursor") == "move",
-                "moving")
-        pg.actions().move_by_offset(5, 5).move_by_offset(40, 30).click().perform()
-        pg.wait(lambda: (frame.location["x"], frame.location["y"]) == (start[0] + 40, start[1] + 30),
+        start = pg.offset_box(p.frame(p.MAIN))[:2]
+        pg.right_click(p.frame(p.MAIN) + " .tobrel-caption-icon")
+        pg.wait(pg.menu, "the system menu from the caption icon")
+        x, y = pg.point(p.MENU_ITEM, 0)
+        self.engine.click(x, y)  # Move
+        pg.wait(lambda: pg.js("return document.activeElement.style.cursor") == "move", "moving")
+        self.engine.move(x + 5, y + 5)
+        self.engine.move(x + 45, y + 35)
+        self.engine.click(x + 45, y + 35)
+        pg.wait(lambda: pg.offset_box(p.frame(p.MAIN))[:2] == [start[0] + 40, start[1] + 30],
                 "the window to follow the mouse")
         self.assertEqual(pg.focused_id(), p.ATTENUATION)
 
@@ -333,43 +416,96 @@ class Ending(PageTest):
     def assert_ended_and_restart(self):
         pg = self.page
         line = pg.wait(pg.ended_line, "the page to say that Tobrel has ended")
-        self.assertIsNone(pg.dialog(p.MAIN))
-        self.assertTrue(line.text.startswith("Tobrel has ended."))
-        button = line.find_element("css selector", "button")
-        pg.click(button)
-        pg.wait(lambda: pg.dialog(p.MAIN) is not None and pg.focused_id() == p.ATTENUATION,
-                "Tobrel started again")
+        self.assertFalse(pg.dialog(p.MAIN))
+        self.assertTrue(line.startswith("Tobrel has ended."), line)
+        pg.click(p.ENDED + " button")
+        pg.wait_started("Tobrel started again")
         self.assertIsNone(pg.ended_line())
         self.assertEqual(pg.value(p.RESULT), "1.00")
 
     def test_enter_in_a_field(self):
-        self.page.keys(Keys.ENTER)
+        self.page.keys(Key.ENTER)
         self.assert_ended_and_restart()
 
     def test_escape(self):
-        self.page.keys(Keys.ESCAPE)
+        self.page.keys(Key.ESCAPE)
         self.assert_ended_and_restart()
 
     def test_exit_button(self):
-        self.page.click(self.page.control(p.MAIN, p.IDCANCEL))
+        self.page.click(p.control(p.MAIN, p.IDCANCEL))
         self.assert_ended_and_restart()
 
     def test_close_box(self):
-        self.page.click(self.page.frame(p.MAIN).find_element("css selector", ".tobrel-close"))
+        self.page.click(p.frame(p.MAIN) + " .tobrel-close")
         self.assert_ended_and_restart()
 
     def test_alt_f4(self):
-        self.page.alt(Keys.F4)
+        self.page.alt(Key.F4)
         self.assert_ended_and_restart()
 
     def test_close_from_the_system_menu(self):
         pg = self.page
-        pg.alt(Keys.SPACE)
+        pg.alt(Key.SPACE)
         pg.wait(pg.menu, "the system menu")
         pg.keys("c")
         self.assert_ended_and_restart()
 
 
+class History(PageTest):
+    def test_back_brings_the_page_back_as_it_was_left(self):
+        pg = self.page
+        server = self.serve({"/next.html": NEXT_PAGE})
+        pg.open(server.url(Path(PAGE_FILE).name))
+        pg.keys("-", "3", Key.TAB, "2")
+        self.wait_value(p.RESULT, expected_result(-3.0, 2.0))
+        self.engine.get(server.url("next.html"))
+        pg.wait(lambda: self.engine.title() == "Next", "the next page")
+        self.engine.back()
+        pg.wait(lambda: pg.dialog(p.MAIN), "the page back")
+        pg.wait(lambda: pg.js("return document.readyState") == "complete", "the page shown")
+        self.assertEqual([pg.value(c) for c in (p.ATTENUATION, p.INPUT_SWR, p.RESULT)],
+                         ["-3", "2", expected_result(-3.0, 2.0)])
+        # Typing computes from what the fields show.
+        pg.alt("s")
+        pg.keys("3")
+        self.wait_value(p.RESULT, expected_result(-3.0, 3.0))
+        self.assertEqual(pg.value(p.ATTENUATION), "-3")
+
+
+class Missing(unittest.TestCase):
+    """The page says what it needs where the browser lacks it."""
+
+    def assert_says(self, engine, url, message_id, words):
+        pg = p.Page(engine, url)
+        engine.get(url)
+        shown = pg.wait(lambda: pg.js("const m = document.getElementById(arguments[0]);"
+                                      "return m && m.offsetHeight > 0 ? m.innerText : null;",
+                                      message_id), "the message " + message_id)
+        self.assertIn(words, shown)
+        self.assertFalse(pg.exists(".tobrel-frame"))
+        self.assertEqual(pg.js("return Array.from(document.querySelectorAll('.tobrel-missing'))"
+                               ".filter((m) => m.offsetHeight > 0).length"), 1,
+                         "one message, the one that applies")
+
+    def test_without_javascript(self):
+        engine = engines.start(ENGINE, javascript=False)
+        try:
+            self.assert_says(engine, Path(PAGE_FILE).resolve().as_uri(), "tobrel-no-script",
+                             "Tobrel needs JavaScript")
+        finally:
+            engine.quit()
+
+    def test_without_webassembly(self):
+        engine = engines.start(ENGINE)
+        try:
+            # A browser that offers no WebAssembly, or has it turned off.
+            self.assert_says(engine, page_copy(self, "delete window.WebAssembly;"),
+                             "tobrel-no-wasm", "Tobrel needs WebAssembly")
+        finally:
+            engine.quit()
+
+
 if __name__ == "__main__":
+    ENGINE = sys.argv.pop(1)
     PAGE_FILE = sys.argv.pop(1)
     unittest.main()

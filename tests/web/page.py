@@ -1,19 +1,13 @@
-"""Drives Tobrel.html in headless Chromium through chromedriver.
+"""Drives Tobrel.html in any of the engines (engines.py).
 
-Keys and clicks go through WebDriver's input actions, which Chromium turns
-into real (trusted) key and mouse events; the page is read through the DOM
-as the page contract names it: data-dialog-id, data-control-id, roles.
+Keys and clicks are the engine's real (trusted) key and mouse events; the
+page is read through the DOM as the page contract names it:
+data-dialog-id, data-control-id, roles. Elements are named by CSS
+selectors, and where several match, by their index.
 """
-import os
-import shutil
-import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
+from engines import Key
 
 MAIN, ABOUT = 102, 100
 IDOK, IDCANCEL = 1, 2
@@ -21,29 +15,32 @@ ATTENUATION, INPUT_SWR, RESULT, ABOUT_BUTTON = 1000, 1001, 1002, 1004
 NOTICE, ADDRESS, COPY = 1005, 1006, 1007
 ALERT = ("Internal Equation error, possibly due to incorrect data. "
          "Check your data and change if necessry.")
+ADDRESS_TEXT = "http://www.example.com/tobrel/"
 
 
-def start_chromium(extra_args=()):
-    """A fresh headless Chromium with its own profile; returns (driver, profile)."""
-    profile = tempfile.mkdtemp(prefix="tobrel-chromium-")
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for arg in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--user-data-dir=" + profile, "--window-size=900,700",
-                *extra_args):
-        options.add_argument(arg)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium refuses root otherwise
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
-    driver = webdriver.Chrome(service=service, options=options)
-    return driver, profile
+def client(dialog_id):
+    return '.tobrel-client[data-dialog-id="%d"]' % dialog_id
+
+
+def frame(dialog_id):
+    return '.tobrel-frame[data-dialog-id="%d"]' % dialog_id
+
+
+def control(dialog_id, control_id):
+    return '%s [data-control-id="%d"]' % (client(dialog_id), control_id)
+
+
+MENU = '[role="menu"]'
+MENU_ITEM = '[role="menu"] [role="menuitem"]'
+ALERT_BOX = '[role="alertdialog"]'
+ENDED = "#tobrel-ended"
+
+_ELEMENT = "const e = document.querySelectorAll(arguments[0])[arguments[1]];"
 
 
 class Page:
-    def __init__(self, driver, url):
-        self.driver = driver
+    def __init__(self, engine, url):
+        self.engine = engine
         self.url = url
 
     # ---- waiting: every check of something the program does after an event
@@ -59,33 +56,58 @@ class Page:
                 raise AssertionError("timed out waiting for " + what)
             time.sleep(0.02)
 
-    def open(self):
-        self.driver.get(self.url)
-        self.wait(lambda: self.dialog(MAIN) is not None and self.focused_id() == ATTENUATION,
-                  "the main window with the focus in its first field")
+    def open(self, url=None):
+        self.engine.get(url or self.url)
+        self.wait_started()
 
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
+    def wait_started(self, what="the main window with the focus in its first field"):
+        self.wait(lambda: self.exists(client(MAIN)) and self.focused_id() == ATTENUATION, what)
 
-    def dialog(self, dialog_id):
-        found = self.driver.find_elements(
-            By.CSS_SELECTOR, '.tobrel-client[data-dialog-id="%d"]' % dialog_id)
-        return found[0] if found else None
+    # ---- reading the DOM
 
-    def frame(self, dialog_id):
-        return self.js('return document.querySelector(\'.tobrel-frame[data-dialog-id="%d"]\')'
-                       % dialog_id)
+    def js(self, body, *args):
+        return self.engine.js(body, *args)
 
-    def control(self, dialog_id, control_id):
-        return self.dialog(dialog_id).find_element(
-            By.CSS_SELECTOR, '[data-control-id="%d"]' % control_id)
+    def exists(self, selector):
+        return self.js("return document.querySelector(arguments[0]) !== null", selector)
+
+    def count(self, selector):
+        return self.js("return document.querySelectorAll(arguments[0]).length", selector)
+
+    def text(self, selector, index=0):
+        """The text as drawn (innerText), or None where nothing matches."""
+        return self.js(_ELEMENT + "return e ? e.innerText : null;", selector, index)
+
+    def texts(self, selector):
+        return self.js("return Array.from(document.querySelectorAll(arguments[0]),"
+                       " (e) => e.innerText)", selector)
+
+    def attribute(self, selector, name):
+        return self.js("const e = document.querySelector(arguments[0]);"
+                       "return e ? e.getAttribute(arguments[1]) : null;", selector, name)
+
+    def prop(self, selector, name):
+        return self.js("return document.querySelector(arguments[0])[arguments[1]]",
+                       selector, name)
+
+    def rect(self, selector, index=0):
+        """The element's box in the viewport: left, top, width, height."""
+        return self.js(_ELEMENT + "const r = e.getBoundingClientRect();"
+                       "return { left: r.left, top: r.top, width: r.width, height: r.height };",
+                       selector, index)
+
+    def offset_box(self, selector):
+        return self.js("const e = document.querySelector(arguments[0]);"
+                       "return [e.offsetLeft, e.offsetTop, e.offsetWidth, e.offsetHeight];",
+                       selector)
 
     def value(self, control_id, dialog_id=MAIN):
-        return self.control(dialog_id, control_id).get_property("value")
+        return self.prop(control(dialog_id, control_id), "value")
 
     def focused_id(self):
         return self.js("const e = document.activeElement;"
-                       "return e && e.dataset.controlId ? Number(e.dataset.controlId) : null;")
+                       "return e && e.dataset && e.dataset.controlId ?"
+                       " Number(e.dataset.controlId) : null;")
 
     def focused_dialog(self):
         return self.js("const e = document.activeElement && document.activeElement.closest("
@@ -95,58 +117,42 @@ class Page:
         return self.js("const e = document.activeElement;"
                        "return e.value.substring(e.selectionStart, e.selectionEnd);")
 
+    def dialog(self, dialog_id):
+        return self.exists(client(dialog_id))
+
     def alert(self):
-        found = self.driver.find_elements(By.CSS_SELECTOR, '[role="alertdialog"]')
-        return found[0] if found else None
+        return self.exists(ALERT_BOX)
 
     def menu(self):
-        found = self.driver.find_elements(By.CSS_SELECTOR, '[role="menu"]')
-        return found[0] if found else None
+        return self.exists(MENU)
 
     def ended_line(self):
-        found = self.driver.find_elements(By.ID, "tobrel-ended")
-        return found[0] if found else None
+        return self.text(ENDED)
 
     def inert(self, dialog_id):
-        return self.js("return document.querySelector('.tobrel-frame[data-dialog-id=\"%d\"]')"
-                       ".inert" % dialog_id)
+        return self.prop(frame(dialog_id), "inert")
 
     # ---- input: real events
 
-    def actions(self):
-        return ActionChains(self.driver)
-
     def keys(self, *keys):
-        chain = self.actions()
-        for k in keys:
-            chain.send_keys(k)
-        chain.perform()
+        self.engine.press(keys)
 
     def chord(self, modifier, key):
-        self.actions().key_down(modifier).send_keys(key).key_up(modifier).perform()
+        self.engine.chord(modifier, key)
 
     def alt(self, key):
-        self.chord(Keys.ALT, key)
+        self.chord(Key.ALT, key)
 
-    def click(self, element):
-        self.actions().move_to_element(element).click().perform()
+    def ctrl(self, key):
+        self.chord(Key.CONTROL, key)
 
-    def right_click(self, element, x=None, y=None):
-        chain = self.actions()
-        if x is None:
-            chain.move_to_element(element)
-        else:
-            chain.move_to_element_with_offset(element, x, y)
-        chain.context_click().perform()
+    def point(self, selector, index=0, dx=0, dy=0):
+        """The element's centre, moved by dx, dy."""
+        r = self.rect(selector, index)
+        return r["left"] + r["width"] / 2 + dx, r["top"] + r["height"] / 2 + dy
 
-    def network_requests(self):
-        """URLs the page asked for since the last call, from Chromium's log."""
-        import json
-        urls = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                urls.append(message["params"]["request"]["url"])
-        return urls
+    def click(self, selector, index=0, dx=0, dy=0):
+        self.engine.click(*self.point(selector, index, dx, dy))
 
-
+    def right_click(self, selector, index=0, dx=0, dy=0):
+        self.engine.click(*self.point(selector, index, dx, dy), button="right")

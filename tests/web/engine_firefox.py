@@ -1,0 +1,88 @@
+"""Firefox ESR over WebDriver BiDi, which it speaks itself (Debian has no
+geckodriver): puppeteer-core in a small node process (firefox_bridge.cjs)
+launches /usr/bin/firefox-esr and takes one request a line.
+
+TOBREL_NPM_DIR names the folder where `npm ci` installed this folder's
+package-lock.json (the browser build's CMake does that)."""
+import json
+import os
+import subprocess
+from pathlib import Path
+
+from engines import VIEWPORT
+
+HERE = Path(__file__).resolve().parent
+
+
+class Firefox:
+    name = "firefox"
+
+    def __init__(self, javascript=True):
+        npm_dir = os.environ.get("TOBREL_NPM_DIR")
+        if not npm_dir or not (Path(npm_dir) / "node_modules" / "puppeteer-core").is_dir():
+            raise RuntimeError("TOBREL_NPM_DIR must name the folder of `npm ci` with puppeteer-core")
+        settings = {"executable": "/usr/bin/firefox-esr", "viewport": VIEWPORT,
+                    "javascript": javascript}
+        self.bridge = subprocess.Popen(
+            ["node", str(HERE / "firefox_bridge.cjs"), npm_dir, json.dumps(settings)],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def _call(self, op, **fields):
+        self.bridge.stdin.write(json.dumps(dict(fields, op=op)) + "\n")
+        self.bridge.stdin.flush()
+        line = self.bridge.stdout.readline()
+        if not line:
+            raise RuntimeError("the Firefox bridge ended (exit status %s)" % self.bridge.poll())
+        answer = json.loads(line)
+        if "error" in answer:
+            raise RuntimeError("Firefox: " + answer["error"])
+        return answer["value"]
+
+    def get(self, url):
+        self._call("get", url=url)
+
+    def back(self):
+        self._call("back")
+
+    def title(self):
+        return self._call("title")
+
+    def js(self, body, *args):
+        return self._call("evaluate", expression="(function () {%s}).apply(null, %s)"
+                          % (body, json.dumps(list(args))))
+
+    def js_await(self, body, *args):
+        # The bridge waits for a promise the expression gives.
+        return self._call("evaluate", expression=(
+            "Promise.resolve().then(() => (function () {%s}).apply(null, %s))"
+            ".catch((e) => ({ error: String(e) }))") % (body, json.dumps(list(args))))
+
+    def press(self, keys):
+        self._call("press", keys=list(keys))
+
+    def chord(self, modifier, key):
+        self._call("chord", modifier=modifier, key=key)
+
+    def click(self, x, y, button="left"):
+        self._call("click", x=x, y=y, button=button)
+
+    def move(self, x, y):
+        self._call("move", x=x, y=y)
+
+    def screenshot(self, path):
+        self._call("screenshot", path=str(path))
+
+    def requests(self):
+        return self._call("requests")
+
+    def quit(self):
+        try:
+            if self.bridge.poll() is None:
+                self._call("quit")
+        finally:
+            self.bridge.stdin.close()
+            try:
+                self.bridge.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.bridge.kill()
+                self.bridge.wait()

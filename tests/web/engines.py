@@ -1,0 +1,41 @@
+"""One small adapter per browser engine, so that the same test cases run in
+Chromium, Firefox and WebKit.
+
+Every adapter offers the same few operations, in CSS pixels of the viewport
+and in W3C key names ("Tab", "Enter", "ArrowRight", "Alt", a character...):
+
+    get(url)  back()  title()  js(body, *args)  js_await(body, *args)
+    press(keys)  chord(modifier, key)  click(x, y, button)  move(x, y)
+    screenshot(path)  requests()  quit()
+
+Keys and clicks are input actions of the engine's WebDriver (classic or
+BiDi), which the engine turns into real, trusted key and mouse events.
+js() runs a function body with JSON arguments; js_await() waits for the
+promise it may return. requests() lists the URLs the engine loaded since the
+last call, or None where the engine does not tell.
+
+    start("chromium" | "firefox" | "webkit", javascript=True)
+"""
+
+ENGINES = ("chromium", "firefox", "webkit")
+VIEWPORT = (900, 700)
+
+
+class Key:
+    TAB, ENTER, ESCAPE, SPACE = "Tab", "Enter", "Escape", " "
+    BACKSPACE, DELETE, HOME, END = "Backspace", "Delete", "Home", "End"
+    ARROW_LEFT, ARROW_RIGHT, ARROW_UP, ARROW_DOWN = "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"
+    F4 = "F4"
+    ALT, SHIFT, CONTROL = "Alt", "Shift", "Control"
+
+
+def start(name, javascript=True):
+    if name == "chromium":
+        from engine_chromium import Chromium as engine
+    elif name == "firefox":
+        from engine_firefox import Firefox as engine
+    elif name == "webkit":
+        from engine_webkit import WebKit as engine
+    else:
+        raise ValueError("no such engine: %r (one of %s)" % (name, ", ".join(ENGINES)))
+    return engine(javascript=javascript)

@@ -1,0 +1,95 @@
+// Drives Firefox ESR over WebDriver BiDi with puppeteer-core, for the
+// tests' Firefox adapter (engine_firefox.py): one JSON request a line on
+// standard input, one JSON answer a line on standard output.
+//
+//   node firefox_bridge.cjs NPM_DIR SETTINGS_JSON
+//
+// NPM_DIR holds the node_modules that `npm ci` made from this folder's
+// package-lock.json. Keys and clicks are BiDi input actions, which Firefox
+// turns into trusted events.
+'use strict';
+const path = require('path');
+const readline = require('readline');
+const { createRequire } = require('module');
+
+const [npmDir, settingsJson] = process.argv.slice(2);
+const puppeteer = createRequire(path.join(npmDir, 'package.json'))('puppeteer-core');
+const settings = JSON.parse(settingsJson);
+
+async function launch() {
+  const prefs = {
+    // Nothing of the browser's own goes out while the tests look at requests.
+    'browser.safebrowsing.update.enabled': false,
+    'network.captive-portal-service.enabled': false,
+    'network.connectivity-service.enabled': false,
+  };
+  if (!settings.javascript) prefs['javascript.enabled'] = false;
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: settings.executable,
+    headless: true,
+    extraPrefsFirefox: prefs,
+    defaultViewport: { width: settings.viewport[0], height: settings.viewport[1] },
+  });
+  const page = (await browser.pages())[0] || await browser.newPage();
+  return { browser, page };
+}
+
+function main() {
+  const requested = [];
+  const ready = launch().then((b) => {
+    b.page.on('request', (r) => requested.push(r.url()));
+    return b;
+  });
+  const ops = {
+    async get({ page }, { url }) { await page.goto(url, { waitUntil: 'load' }); },
+    // A page the engine brings back from its page cache fires no load
+    // event: done once another document is shown and has loaded.
+    async back({ page }) {
+      const from = await page.evaluate('performance.timeOrigin');
+      page.goBack().catch(() => {});
+      const deadline = Date.now() + 10000;
+      while (Date.now() < deadline) {
+        try {
+          const [origin, state] = await page.evaluate('[performance.timeOrigin, document.readyState]');
+          if (origin !== from && state === 'complete') return;
+        } catch (e) { /* between documents */ }
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      throw new Error('Back brought no page');
+    },
+    async title({ page }) { return page.title(); },
+    async evaluate({ page }, { expression }) { return page.evaluate(expression); },
+    async press({ page }, { keys }) {
+      for (const key of keys) await page.keyboard.press(key);
+    },
+    async chord({ page }, { modifier, key }) {
+      await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      await page.keyboard.up(modifier);
+    },
+    async click({ page }, { x, y, button }) { await page.mouse.click(x, y, { button }); },
+    async move({ page }, { x, y }) { await page.mouse.move(x, y); },
+    async screenshot({ page }, { path: file }) { await page.screenshot({ path: file }); },
+    async requests() { return requested.splice(0); },
+    async quit({ browser }) { await browser.close(); },
+  };
+  // One request at a time, in order, each answered before the next.
+  let queue = Promise.resolve();
+  readline.createInterface({ input: process.stdin }).on('line', (line) => {
+    const request = JSON.parse(line);
+    queue = queue.then(async () => {
+      let answer;
+      try {
+        const b = await ready;
+        answer = { value: (await ops[request.op](b, request)) ?? null };
+      } catch (e) {
+        answer = { error: String(e && e.stack || e) };
+      }
+      process.stdout.write(JSON.stringify(answer) + '\n');
+      if (request.op === 'quit') process.exit(0);
+    });
+  });
+}
+
+main();
