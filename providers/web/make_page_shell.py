@@ -1,15 +1,17 @@
-"""Writes the page template with the dialog font inside.
+"""Writes the page template with the dialog font and the program's icon inside.
 
 Liberation Sans (metric-compatible with Arial, SIL Open Font License) is cut
 down to the characters of Windows-1252, the program's code page, and stored
 as WOFF in base64 together with the metrics that size a dialog's character
 cell: units per em and the Windows ascent and descent.
 
-    make_page_shell.py FONT.ttf SHELL.html.in OUT.html [SOURCE_DATE_EPOCH]
+    make_page_shell.py FONT.ttf ICON.ico SHELL.html.in OUT.html [SOURCE_DATE_EPOCH]
 
 The cut font's modification time (head.modified) is SOURCE_DATE_EPOCH, the
 sources' own time, so that the page does not change with the time it is
-built; without one it keeps the original font's.
+built; without one it keeps the original font's. The icon is the program's
+own .ico file, as a data: URL, so that the page declares its icon and no
+browser asks the server for /favicon.ico.
 """
 import base64
 import io
@@ -57,15 +59,18 @@ def subset_font(path, source_date_epoch):
 
 
 def main():
-    if len(sys.argv) not in (4, 5):
-        sys.exit("usage: make_page_shell.py FONT.ttf SHELL.html.in OUT.html [SOURCE_DATE_EPOCH]")
-    font_path, template_path, out_path = sys.argv[1:4]
-    epoch = sys.argv[4] if len(sys.argv) == 5 and sys.argv[4] else None
+    if len(sys.argv) not in (5, 6):
+        sys.exit("usage: make_page_shell.py FONT.ttf ICON.ico SHELL.html.in OUT.html"
+                 " [SOURCE_DATE_EPOCH]")
+    font_path, icon_path, template_path, out_path = sys.argv[1:5]
+    epoch = sys.argv[5] if len(sys.argv) == 6 and sys.argv[5] else None
     data, metrics = subset_font(font_path, None if epoch is None else int(epoch))
     metrics["woff"] = base64.b64encode(data).decode("ascii")
+    with open(icon_path, "rb") as f:
+        icon = "data:image/x-icon;base64," + base64.b64encode(f.read()).decode("ascii")
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
-    page = page.replace("@TOBREL_FONT@", json.dumps(metrics))
+    page = page.replace("@TOBREL_FONT@", json.dumps(metrics)).replace("@TOBREL_ICON@", icon)
     with open(out_path, "w", encoding="utf-8") as f:
         f.write(page)
 

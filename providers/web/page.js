@@ -370,9 +370,6 @@ var tobrelPage = (function () {
     }
     d.icon.src = imageUrl(pointer, length, 'image/x-icon');
     d.icon.hidden = false;
-    // The main window's icon is the page's too.
-    const pageIcon = document.getElementById('tobrel-page-icon');
-    if (!d.owner && pageIcon) pageIcon.href = d.icon.src;
   }
 
   function setTitle(handle, text) {
