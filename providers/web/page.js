@@ -170,6 +170,12 @@ var tobrelPage = (function () {
 
   function isShown(c) { return !(c.flags & Flag.HIDDEN); }
 
+  // The key's name. WebKitGTK names Shift+Tab "Unidentified" (X calls it
+  // ISO_Left_Tab); the physical key tells.
+  function keyOf(e) {
+    return e.key === 'Unidentified' && e.code === 'Tab' ? 'Tab' : e.key;
+  }
+
   function mnemonicOf(e) {
     if (/^Key[A-Z]$/.test(e.code)) return e.code.charCodeAt(3) + 32;
     if (/^Digit[0-9]$/.test(e.code)) return e.code.charCodeAt(5);
@@ -191,7 +197,7 @@ var tobrelPage = (function () {
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
     const stride = 16 * (4 + d.keyChars.length + 1);
     const row = (n) => d.keyTable[focusIndex * stride + n * 16 + mods] === '1';
-    const named = { Tab: 0, Enter: 1, Escape: 2 }[e.key];
+    const named = { Tab: 0, Enter: 1, Escape: 2 }[keyOf(e)];
     if (named !== undefined) return { key: named + 1, ch: 0, yes: row(named) };
     if (e.code === 'Space') return { key: Key.ALTSPACE, ch: 0, yes: row(3) };
     const ch = mnemonicOf(e);
@@ -700,7 +706,7 @@ var tobrelPage = (function () {
       if (e.key === 'Enter' || e.key === 'Escape') {
         e.preventDefault();
         done();
-      } else if (e.key === 'Tab') {
+      } else if (keyOf(e) === 'Tab') {
         e.preventDefault();  // the only button keeps the focus
       }
     });
