@@ -72,7 +72,7 @@ cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-win -j "$jobs"
 bash tests/win/run.sh build-win
 
-stage "browser build (WebAssembly): the core's tests under node, the page in Chromium"
+stage "browser build (WebAssembly): the core's tests under node, the page in Chromium, Firefox and WebKit"
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j "$jobs"
 ctest --test-dir build-web --output-on-failure -j "$jobs"
