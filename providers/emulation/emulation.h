@@ -26,6 +26,7 @@
 //   ansi.h             the ANSI code page (Windows-1252) to and from UTF-16,
 //                      and copying text out as WM_GETTEXT does
 //   win32_styles.h     the style bits and commands read from templates
+//   edit_limit.h       how much text an edit takes from the user
 //
 // Text is UTF-16 (std::u16string) on this side, as in the resources; the
 // provider converts to its toolkit's strings. Nothing here keeps global state.
@@ -35,6 +36,7 @@
 #include "providers/emulation/dialog_manager.h"
 #include "providers/emulation/dialog_template.h"
 #include "providers/emulation/dialog_units.h"
+#include "providers/emulation/edit_limit.h"
 #include "providers/emulation/handle_registry.h"
 #include "providers/emulation/modal_state.h"
 #include "providers/emulation/pictures.h"

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,56 @@ void CheckPasteAndUndo(const TobrelProcess& app) {
                   Describe(FieldsOf(app)));
     PressKeyIn(app.MainWindow(), 'Z', {VK_CONTROL});
     checks.Expect(attenuationIs("-1"), "  and again -1", Describe(FieldsOf(app)));
+}
+
+// An edit takes at most 30,000 characters from the user, its default limit:
+// a paste keeps what fits, a key at the limit adds nothing.
+void CheckTextLimit(const TobrelProcess& app) {
+    constexpr std::size_t kLimit = 30000;
+    HWND attenuation = app.Item(IDC_ATTENUATION);
+    PasteInto(app.Item(IDC_INPUT_SWR), "2");
+    const std::string longText = "-3 dB" + std::string(39995, ' ');  // 40,000 characters
+    struct Case {
+        const char* what;
+        const char* before;  // the field's text, the caret at its end
+        bool selectAll;      // the paste replaces all of it
+    };
+    const Case cases[] = {
+        {"a paste of 40,000 characters over the whole field keeps 30,000", "0", true},
+        {"a paste of 40,000 characters after \"-1\" keeps 29,998 of them", "-1", false},
+    };
+    for (const Case& c : cases) {
+        PasteInto(attenuation, c.before);
+        const std::size_t kept = std::strlen(c.before);
+        ::SendMessageTimeoutA(attenuation, EM_SETSEL, c.selectAll ? 0 : kept, kept, SMTO_NORMAL,
+                              3000, nullptr);
+        const bool set = SetClipboardText(longText);
+        ::SendMessageTimeoutA(attenuation, WM_PASTE, 0, 0, SMTO_NORMAL, 3000, nullptr);
+        const std::string text = TextOf(attenuation);
+        const std::string want =
+            c.selectAll ? longText.substr(0, kLimit) : c.before + longText.substr(0, kLimit - kept);
+        checks.Expect(set && text == want, c.what, std::to_string(text.size()) + " characters");
+    }
+    // A key pressed with the field full is not taken, at the end or in the middle.
+    PasteInto(attenuation, longText);
+    for (WPARAM at : {kLimit, WPARAM{2}}) {
+        ::SendMessageTimeoutA(attenuation, EM_SETSEL, at, at, SMTO_NORMAL, 3000, nullptr);
+        TypeChars(attenuation, "5");
+        const std::string text = TextOf(attenuation);
+        checks.Expect(text == longText.substr(0, kLimit) && FieldsOf(app).result == "4.97",
+                      "a key typed at " + std::to_string(at) + " of a full field adds nothing",
+                      std::to_string(text.size()) + " characters, result " + FieldsOf(app).result);
+    }
+    // A longer text set by the program stays whole, and takes no key.
+    ::SendMessageTimeoutA(attenuation, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longText.c_str()),
+                          SMTO_NORMAL, 3000, nullptr);
+    const std::size_t set = TextOf(attenuation).size();
+    ::SendMessageTimeoutA(attenuation, EM_SETSEL, set, set, SMTO_NORMAL, 3000, nullptr);
+    TypeChars(attenuation, "\b5");
+    const std::size_t typed = TextOf(attenuation).size();
+    checks.Expect(set == longText.size() && typed == longText.size() - 1,
+                  "WM_SETTEXT of 40,000 characters keeps them; Backspace, 5 then leave 39,999",
+                  std::to_string(set) + ", then " + std::to_string(typed) + " characters");
 }
 
 using PowFunction = double(__cdecl*)(double, double);
@@ -576,6 +627,7 @@ int main(int argc, char** argv) {
             CheckLiveResults(app);
             CheckTypesetText(app);
             CheckPasteAndUndo(app);
+            CheckTextLimit(app);
             CheckResultsNearThePole(app);
             CheckAlert(app, args.equalityAttenuation);
             CheckAboutBox(app, args.homepage);
