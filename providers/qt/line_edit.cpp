@@ -4,12 +4,22 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <algorithm>
 
+#include "providers/emulation/edit_limit.h"
 #include "providers/qt/clipboard_text.h"
 
 namespace qtwin {
 
+namespace {
+// Qt's own history is dropped after every change made with the caret at the
+// end and nothing selected, where dropping it moves nothing; elsewhere after
+// this many changes at most, the caret and selection put back.
+constexpr int kMostChangesInQtHistory = 256;
+}  // namespace
+
 LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(emulation::kEditTextLimit);
     connect(this, &QLineEdit::textChanged, this, [this] { OnTextChanged(); });
     connect(this, &QLineEdit::cursorPositionChanged, this,
             [this] { OnCursorOrSelectionChanged(); });
@@ -17,9 +27,15 @@ LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void LineEdit::SetTextEmptyingUndo(const QString& text) {
+    // A longer text than the limit is kept whole, and then nothing can be
+    // added to it.
+    const int limit = std::max(emulation::kEditTextLimit, static_cast<int>(text.size()));
     m_quiet = true;
+    if (limit > maxLength()) setMaxLength(limit);
     setText(text);
+    if (limit < maxLength()) setMaxLength(limit);
     m_quiet = false;
+    m_changesInQtHistory = 0;
     m_undo.reset();
     m_changeAt = -1;
     m_changeInserted = 0;
@@ -101,6 +117,10 @@ LineEdit::State LineEdit::Now() const {
 
 void LineEdit::Restore(const State& state) {
     setText(state.text);
+    PlaceCaret(state);
+}
+
+void LineEdit::PlaceCaret(const State& state) {
     if (state.selectionStart < 0) {
         setCursorPosition(state.cursor);
         return;
@@ -115,6 +135,24 @@ void LineEdit::OnTextChanged() {
     const State after = Now();
     if (!m_quiet) Record(after);
     m_before = after;
+    if (!m_quiet) DropQtHistory(after);
+}
+
+void LineEdit::DropQtHistory(const State& now) {
+    // QLineEdit keeps every change for its own undo, which is never used, and
+    // forgets them only when its text is set. A text the program made longer
+    // than the limit lowers the limit as it shrinks.
+    ++m_changesInQtHistory;
+    const int limit = std::max(emulation::kEditTextLimit, static_cast<int>(now.text.size()));
+    const bool nothingMoves = now.selectionStart < 0 && now.cursor == now.text.size();
+    if (!nothingMoves && limit == maxLength() && m_changesInQtHistory < kMostChangesInQtHistory)
+        return;
+    m_quiet = true;
+    if (limit < maxLength()) setMaxLength(limit);
+    setText(now.text);
+    if (!nothingMoves) PlaceCaret(now);
+    m_quiet = false;
+    m_changesInQtHistory = 0;
 }
 
 void LineEdit::Record(const State& after) {

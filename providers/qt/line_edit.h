@@ -43,17 +43,22 @@ class LineEdit final : public QLineEdit {
     };
     State Now() const;
     void Restore(const State& state);
+    // The caret and selection of `state` in the text as it is.
+    void PlaceCaret(const State& state);
     void OnTextChanged();
     // Whether a change of the text to `after` goes on with the last change.
     void Record(const State& after);
     void StartChange(int at, int inserted);
     void OnCursorOrSelectionChanged();
+    // Empties QLineEdit's own undo history, which would grow with every key.
+    void DropQtHistory(const State& now);
 
-    std::optional<State> m_undo;  // the text before the last change
-    State m_before;               // the text as it is between changes
-    int m_changeAt = -1;          // where the last change is in the text
-    int m_changeInserted = 0;     // and how much it inserted there
-    bool m_quiet = false;         // a change of ours: no undo step
+    std::optional<State> m_undo;   // the text before the last change
+    State m_before;                // the text as it is between changes
+    int m_changeAt = -1;           // where the last change is in the text
+    int m_changeInserted = 0;      // and how much it inserted there
+    bool m_quiet = false;          // a change of ours: no undo step
+    int m_changesInQtHistory = 0;  // changes QLineEdit keeps since it last forgot
 };
 
 }  // namespace qtwin
