@@ -31,18 +31,16 @@ struct Freed {
     ~Freed() { std::free(p); }
 };
 
-// Waits for the owner's SelectionNotify to our window, until `deadline`.
-bool WaitForNotify(xcb_connection_t* c, xcb_window_t window, xcb_atom_t& property,
-                   std::chrono::steady_clock::time_point deadline) {
+// Waits until an event that `wanted` takes comes, or `deadline` passes;
+// other events are dropped.
+template <typename Wanted>
+bool WaitForEvent(xcb_connection_t* c, std::chrono::steady_clock::time_point deadline,
+                  Wanted wanted) {
     const int fd = xcb_get_file_descriptor(c);
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             Freed<xcb_generic_event_t> freed{event};
-            if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY) continue;
-            const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-            if (notify->requestor != window) continue;
-            property = notify->property;
-            return true;
+            if (wanted(*event)) return true;
         }
         if (xcb_connection_has_error(c)) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -50,6 +48,52 @@ bool WaitForNotify(xcb_connection_t* c, xcb_window_t window, xcb_atom_t& propert
         if (left.count() <= 0) return false;
         pollfd wait{fd, POLLIN, 0};
         ::poll(&wait, 1, static_cast<int>(left.count()));
+    }
+}
+
+std::chrono::steady_clock::time_point PatienceFromNow() {
+    return std::chrono::steady_clock::now() + kPatience;
+}
+
+// Reads and deletes `property` of `window` whole: its type and its bytes
+// appended to `bytes`. Deleting it is what asks an owner sending in parts for
+// the next part.
+bool TakeProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t& type,
+                  std::string& bytes) {
+    constexpr uint32_t kLongsAtOnce = 1u << 20;  // 4 MiB a request
+    for (uint32_t offset = 0;;) {
+        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, offset,
+                             kLongsAtOnce),
+            nullptr)};
+        if (!reply.p) return false;
+        type = reply.p->type;
+        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.p));
+        bytes.append(static_cast<const char*>(xcb_get_property_value(reply.p)), length);
+        if (reply.p->bytes_after == 0) return true;
+        offset += static_cast<uint32_t>(length / 4);
+    }
+}
+
+// The rest of a text the owner sends in parts (the INCR protocol): each part
+// is a new value of `property`, taken and deleted; an empty one ends it.
+// The owner has until kPatience after each part for the next.
+bool ReceiveInParts(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                    std::string& utf8) {
+    for (;;) {
+        const bool newValue =
+            WaitForEvent(c, PatienceFromNow(), [&](const xcb_generic_event_t& event) {
+                if ((event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+                const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+                return notify.window == window && notify.atom == property &&
+                       notify.state == XCB_PROPERTY_NEW_VALUE;
+            });
+        if (!newValue) return false;
+        const std::size_t before = utf8.size();
+        xcb_atom_t type = XCB_NONE;
+        if (!TakeProperty(c, window, property, type, utf8)) return false;
+        if (utf8.size() == before) return true;  // the empty part: all has come
     }
 }
 
@@ -80,24 +124,36 @@ Answer AskTheOwner(std::string& utf8) {
     if (!owner.p) return Answer::AskQt;
     if (owner.p->owner == XCB_NONE) return Answer::Nothing;  // the owner has gone
 
+    // The window hears of its property's changes from the start, so that no
+    // part of a text sent in parts is missed.
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
     xcb_convert_selection(c, window, atoms[kClipboard], atoms[kUtf8String], atoms[kProperty],
                           XCB_CURRENT_TIME);
     xcb_flush(c);
     xcb_atom_t property = XCB_NONE;
-    if (!WaitForNotify(c, window, property, std::chrono::steady_clock::now() + kPatience))
-        return Answer::Nothing;                      // no answer in time
+    const bool notified = WaitForEvent(c, PatienceFromNow(), [&](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7F) != XCB_SELECTION_NOTIFY) return false;
+        const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+        if (notify.requestor != window) return false;
+        property = notify.property;
+        return true;
+    });
+    if (!notified) return Answer::Nothing;           // no answer in time
     if (property == XCB_NONE) return Answer::AskQt;  // no UTF-8 there: Qt knows other forms
-    Freed<xcb_get_property_reply_t> value{xcb_get_property_reply(
-        c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24),
-        nullptr)};
-    if (!value.p || value.p->type == atoms[kIncr]) return Answer::AskQt;  // in parts: Qt's job
-    const auto* bytes = static_cast<const char*>(xcb_get_property_value(value.p));
-    utf8.assign(bytes, static_cast<std::size_t>(xcb_get_property_value_length(value.p)));
-    return Answer::Text;
+    xcb_atom_t type = XCB_NONE;
+    std::string first;
+    if (!TakeProperty(c, window, property, type, first)) return Answer::AskQt;
+    if (type != atoms[kIncr]) {
+        utf8 = std::move(first);
+        return Answer::Text;
+    }
+    // Too long for one property: taking the INCR value asked for the parts.
+    return ReceiveInParts(c, window, property, utf8) ? Answer::Text : Answer::Nothing;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 //
 // On X11 another program's text is asked for over a connection of our own,
 // which waits for a silent owner (a stopped or hanging program) no longer
-// than two seconds; Qt would freeze the window for fifteen.
+// than two seconds; Qt would freeze the window for fifteen. A long text that
+// the owner sends in parts (the INCR protocol) is taken in on it too, each
+// part awaited as long.
 #pragma once
 
 #include <QString>
