@@ -59,7 +59,7 @@ if [ -n "$window" ]; then
         "$(xprop -id "${about:-0}" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL && echo yes || echo no)"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + 8)) $((Y + 120)) click 1
-    sleep 0.3
+    check "the window manager has handled the click" window_manager_synced
     check_equal "a click on the main window keeps the About box active" "About Tobrel" \
         "$(wait_for_output "About Tobrel" xdotool getactivewindow getwindowname)"
     xdotool key Escape

@@ -197,6 +197,21 @@ start_window_manager() {
   fi
 }
 
+# window_manager_synced: returns once the window manager has handled what
+# reached it before, input included (a click on a window's frame goes to
+# it), and what it did in turn: it asks for one desktop more and then one
+# less, requests the window manager answers in order by setting the root
+# window's _NET_NUMBER_OF_DESKTOPS, and waits for each answer.
+window_manager_synced() {
+  local desktops
+  desktops=$(xdotool get_num_desktops) || return 1
+  xdotool set_num_desktops $((desktops + 1)) &&
+    wait_until harness_desktops_are $((desktops + 1)) &&
+    xdotool set_num_desktops "$desktops" &&
+    wait_until harness_desktops_are "$desktops"
+}
+harness_desktops_are() { [ "$(xdotool get_num_desktops)" = "$1" ]; }
+
 # as_root COMMAND...: runs COMMAND as root, through sudo unless already root.
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
