@@ -2,11 +2,13 @@
 """Tests of normalize_zip.py, normalize_ar.py and normalize_tar.py: two
 packages of the same files, packed in other orders, at other times, by
 other users and with other modes, come out byte for byte alike."""
+import contextlib
 import io
 import os
 import sys
 import tarfile
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -28,6 +30,22 @@ def make_zip(path, order, date_time, modes):
             info.create_system = 3
             info.external_attr = modes[name] << 16
             z.writestr(info, FILES[name] or b"", zipfile.ZIP_DEFLATED)
+
+
+@contextlib.contextmanager
+def local_time_zone(zone):
+    """The process's local time zone is `zone` meanwhile."""
+    saved = os.environ.get("TZ")
+    os.environ["TZ"] = zone
+    time.tzset()
+    try:
+        yield
+    finally:
+        if saved is None:
+            del os.environ["TZ"]
+        else:
+            os.environ["TZ"] = saved
+        time.tzset()
 
 
 class NormalizeTest(unittest.TestCase):
@@ -52,6 +70,13 @@ class NormalizeTest(unittest.TestCase):
             self.assertEqual(f.read(), g.read())
 
     def test_sorted_by_name_at_the_source_date_in_utc_with_plain_modes(self):
+        # Packed in time zones off UTC by a part of an hour, either way (POSIX
+        # zone strings: no zone files needed), the time is still UTC.
+        for zone in ("NPT-5:45", "NST3:30", "UTC0"):
+            with self.subTest(zone=zone), local_time_zone(zone):
+                self.check_sorted_at_the_source_date_in_utc_with_plain_modes()
+
+    def check_sorted_at_the_source_date_in_utc_with_plain_modes(self):
         path = self.path("z.zip")
         make_zip(path, ["Tobrel-1/Tobrel.EXE", "Tobrel-1/README.txt", "Tobrel-1/"], (2027, 6, 1, 12, 0, 0),
                  {"Tobrel-1/": 0o040700, "Tobrel-1/Tobrel.EXE": 0o100750, "Tobrel-1/README.txt": 0o100600})
