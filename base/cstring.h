@@ -17,7 +17,6 @@ class CString {
     CString(const char* text, std::size_t length) : m_text(text, length) {}
     explicit CString(std::string_view text) : m_text(text) {}
 
-    std::size_t GetLength() const { return m_text.size(); }
     bool IsEmpty() const { return m_text.empty(); }
 
     // Zero-terminated view for calls that take a C string.
