@@ -63,7 +63,6 @@ class GroupBoxWidget final : public QWidget {
 class PictureWidget final : public QWidget {
   public:
     PictureWidget(QWidget* parent, const QImage& image);
-    const QImage& Image() const { return m_image; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
