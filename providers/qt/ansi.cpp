@@ -19,18 +19,6 @@ std::u16string_view Utf16Of(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-int AnsiToQtIndex(const QString& text, int ansiIndex) {
-    if (ansiIndex <= 0) return 0;
-    return static_cast<int>(
-        emulation::AnsiToUtf16Index(Utf16Of(text), static_cast<std::size_t>(ansiIndex)));
-}
-
-int QtToAnsiIndex(const QString& text, int qtIndex) {
-    if (qtIndex <= 0) return 0;
-    return static_cast<int>(
-        emulation::Utf16ToAnsiIndex(Utf16Of(text), static_cast<std::size_t>(qtIndex)));
-}
-
 LRESULT CopyTextOut(const QString& text, WPARAM bufferSize, LPARAM buffer) {
     return static_cast<LRESULT>(
         emulation::CopyTextOut(ToAnsi(text), reinterpret_cast<char*>(buffer), bufferSize));

@@ -16,11 +16,6 @@ std::string ToAnsi(const QString& text);
 QString FromUtf16(std::u16string_view text);
 std::u16string_view Utf16Of(const QString& text);
 
-// Positions in the ANSI text and in the QString; they differ once a character
-// outside the Basic Multilingual Plane (two UTF-16 units, one '?') appears.
-int AnsiToQtIndex(const QString& text, int ansiIndex);
-int QtToAnsiIndex(const QString& text, int qtIndex);
-
 // WM_GETTEXT's copy of a window's text into the caller's buffer.
 LRESULT CopyTextOut(const QString& text, WPARAM bufferSize, LPARAM buffer);
 

@@ -226,9 +226,6 @@ TEST(AnsiText, EveryByteSurvivesTheRoundTrip) {
 TEST(AnsiText, CharactersWithoutAByteBecomeOneQuestionMark) {
     const QString text = QStringLiteral(u"a\u4e2db\U0001F600c");
     EXPECT_EQ(qtwin::ToAnsi(text), "a?b?c");
-    // The emoji is two UTF-16 units but one byte: positions map across it.
-    EXPECT_EQ(qtwin::AnsiToQtIndex(text, 4), 5);
-    EXPECT_EQ(qtwin::QtToAnsiIndex(text, 6), 5);
 }
 
 TEST(DialogUnits, MulDivRoundsHalvesAwayFromZero) {
