@@ -1,9 +1,10 @@
 # The Windows packages, both of Tobrel.EXE, README.txt, LICENSE.txt and NEWS.txt:
 # - the portable zip, the files in a folder named after the release;
 # - the installer Tobrel-<version>-setup.exe (NSIS, Debian's makensis):
-#   installs into Program Files\Tobrel, puts a shortcut in the Start menu
-#   and registers its uninstaller under Add/Remove Programs. /S installs
-#   and uninstalls silently.
+#   installs for the current user without administrator rights (or with
+#   /AllUsers into Program Files for every user), puts a shortcut in the
+#   Start menu and registers its uninstaller under Add/Remove Programs. /S
+#   installs and uninstalls silently.
 # Texts get Windows line ends so Notepad shows them right.
 set(_readme ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
 configure_file(windows/README.txt ${_readme} @ONLY NEWLINE_STYLE CRLF)
@@ -26,7 +27,7 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # The linked-in C++ runtime carries symbols a user has no use for.
 set(CPACK_STRIP_FILES ON)
 
-set(CPACK_PACKAGE_INSTALL_DIRECTORY Tobrel)  # Program Files\Tobrel, Start menu\Tobrel
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Tobrel)  # ...\Programs\Tobrel, Start menu\Tobrel
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tobrel)
 set(CPACK_NSIS_PACKAGE_NAME Tobrel)
 set(CPACK_NSIS_DISPLAY_NAME Tobrel)
@@ -35,38 +36,12 @@ set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/res/images/tobrel.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/res/images/tobrel.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME Tobrel.EXE)
 set(CPACK_NSIS_URL_INFO_ABOUT "${TOBREL_HOMEPAGE_NSIS}")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The shortcut names the file as it is spelt; CPack's own would point into bin\.
-set(CPACK_NSIS_CREATE_ICONS_EXTRA
-    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Tobrel.lnk' '$INSTDIR\\\\Tobrel.EXE'")
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Tobrel.lnk'")
-# Uninstall.exe starts a copy of itself from the temporary folder and ends;
-# that copy can reach Uninstall.exe while the original is still ending and
-# then fails to delete it, and the folder stays. So the copy waits for the
-# file to come free (10 s at most, then it goes at the next restart). Run in
-# place (_?=, as an upgrade does) it cannot free its own file: no waiting.
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
-  StrCmp $EXEDIR $INSTDIR uninstallerFree
-  StrCpy $0 0
-  waitForUninstaller:
-    ClearErrors
-    Delete '$INSTDIR\\\\Uninstall.exe'
-    IfErrors 0 uninstallerFree
-    IntOp $0 $0 + 1
-    IntCmp $0 100 uninstallerHeld
-    Sleep 100
-    Goto waitForUninstaller
-  uninstallerHeld:
-    Delete /REBOOTOK '$INSTDIR\\\\Uninstall.exe'
-    RMDir /REBOOTOK $INSTDIR
-  uninstallerFree:")
-# The uninstaller removes the program's own key, not the vendor's key above
-# it; take that too once it is empty.
+# The installer's script is our own (windows/NSIS.template.in): per user by
+# default, per machine with /AllUsers, its own version record. It takes
+# CPack's file lists and the settings above.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE CPACK_TOBREL_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 # The installer stores no file times (File takes the time of each file as
 # packed, which differs from one pack to the next): the same sources give
 # the same installer byte for byte. Installed files get the install's time.
-set(CPACK_NSIS_DEFINES "
-SetDateSave off
-Function un.onUninstSuccess
-  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'
-FunctionEnd")
+set(CPACK_NSIS_DEFINES "  SetDateSave off")

@@ -67,8 +67,12 @@ cmake --build build-fuzz -j "$jobs"
 bash fuzz/run_short.sh build-fuzz
 
 stage "32-bit Windows executable, checked as a file and under Wine"
+# With a web address that needs escaping in C, CMake, NSIS and the shell:
+# the About box (under the real USER32) and the installer's entry must show
+# it as given.
 cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  "-DTOBREL_HOMEPAGE=https://example.com/tobrel?lang=en&v=1;id=\$x'(y)*+,=~:@!%2F" >/dev/null
 cmake --build build-win -j "$jobs"
 bash tests/win/run.sh build-win
 

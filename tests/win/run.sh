@@ -110,7 +110,7 @@ make_installer() {
   fi
 }
 check "cpack -G NSIS makes $(basename "$setup")" make_installer
-out=$(bash "$here/installer.sh" "$setup" "$exe" "$bin/driver.exe" "$version" 2>&1)
+out=$(bash "$here/installer.sh" "$setup" "$exe" "$bin/driver.exe" "$version" "$homepage" 2>&1)
 echo "$out"
 count_results <<<"$out"
 
