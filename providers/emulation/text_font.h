@@ -1,0 +1,34 @@
+// The dialog font's metrics as text layout needs them: advance widths of the
+// Windows-1252 characters and the line height.
+//
+// The dialogs name "MS Sans Serif" 8 pt, which at 96 dpi is the 13-pixel
+// raster font of Windows (6 x 13 dialog base units). Its widths live in a
+// generated table (text_font_widths.cpp, made by make_text_font_widths.py
+// from the free fonts Wine ships); the font itself is not shipped.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace emulation {
+
+struct TextFont {
+    int height = 0;                            // line height, pixels
+    std::array<unsigned char, 224> advance{};  // bytes 0x20..0xFF
+
+    // The advance of one byte; control characters take none.
+    constexpr int Advance(unsigned char byte) const {
+        return byte < 0x20 ? 0 : advance[byte - 0x20];
+    }
+    // The advance of a run of bytes.
+    constexpr int Width(std::string_view text) const {
+        int width = 0;
+        for (char c : text) width += Advance(static_cast<unsigned char>(c));
+        return width;
+    }
+};
+
+// The dialog font: "MS Sans Serif" 8 pt at 96 dpi.
+const TextFont& DialogTextFont();
+
+}  // namespace emulation
