@@ -17,7 +17,7 @@ bin=$build/tests/win
 # The test programs are outside the build's default target.
 cmake --build "$build" --target tobrel tobrel_win_tests || exit 2
 for f in "$exe" "$bin/driver.exe" "$bin/window_probe.dll" "$bin/fpu_probe.exe" \
-         "$bin/equality_probe.exe"; do
+         "$bin/equality_probe.exe" "$bin/text_probe.exe"; do
   [ -f "$f" ] || { echo "missing $f after building $build" >&2; exit 2; }
 done
 homepage=$(sed -n 's/^TOBREL_HOMEPAGE:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -69,6 +69,38 @@ check "x87 precision is 53-bit from start-up on (fpu_probe)" grep -qx "double pr
 run equality 60 "$bin/equality_probe.exe"
 equality=$(head -n 1 "$tmp/equality.out")
 check "an attenuation with k == rho exactly exists: $equality" grep -qE '^-3\.[0-9]+$' <<<"$equality"
+
+echo "== text as USER32 lays it out"
+# The emulation lays text out by a table of the dialog font's widths and by
+# the line-breaking rules measured here; both must still be what USER32 does.
+widths_current() {
+  /usr/bin/python3 "$root/providers/emulation/make_text_font_widths.py" "$tmp/text_font_widths.cpp" &&
+    cmp -s "$tmp/text_font_widths.cpp" "$root/providers/emulation/text_font_widths.cpp"
+}
+check "the committed width table is what its fonts give" widths_current
+run font 60 "$bin/text_probe.exe" font
+check "the dialog font is drawn with the table's widths, height and base units" \
+  /usr/bin/python3 "$root/providers/emulation/make_text_font_widths.py" --measured "$tmp/font.out"
+wraps_current() {
+  /usr/bin/python3 "$here/make_wrap_cases.py" cases "$tmp/wrap_cases.txt" &&
+    run wraps 300 "$bin/text_probe.exe" wraps "$(winpath "$tmp/wrap_cases.txt")" &&
+    /usr/bin/python3 "$here/make_wrap_cases.py" table "$tmp/wrap_cases.txt" "$tmp/wraps.out" \
+      "$tmp/wrap_cases.inc" &&
+    diff "$root/tests/emulation/static_wrap_cases.inc" "$tmp/wrap_cases.inc"
+}
+check "static texts break as tests/emulation/static_wrap_cases.inc has it" wraps_current
+dialog_lines() {
+  /usr/bin/python3 -c 'import re, sys
+source = open(sys.argv[1], encoding="cp1252").read()
+notice = re.search(r"kNotice\[\] =(.*?);", source, re.S).group(1)
+sys.stdout.write("".join(re.findall(r"\"((?:[^\"\\]|\\.)*)\"", notice)))' \
+    "$root/ui/about_dialog.cpp" >"$tmp/notice.txt" &&
+    run main_lines 60 "$bin/text_probe.exe" statics "$(winpath "$exe")" 102 &&
+    run about_lines 60 "$bin/text_probe.exe" statics "$(winpath "$exe")" 100 1005 \
+      "$(winpath "$tmp/notice.txt")" &&
+    diff <(grep -v '^#' "$here/dialog_lines.txt") <(cat "$tmp/main_lines.out" "$tmp/about_lines.out")
+}
+check "Tobrel.EXE's dialogs break their texts as tests/win/dialog_lines.txt has it" dialog_lines
 
 start=$(date +%s%N)
 run driver 120 "$bin/driver.exe" "$(winpath "$exe")" "$(winpath "$bin/window_probe.dll")" \
