@@ -2,10 +2,17 @@
 # Installs, from Debian's packages, what one use of the source tree needs.
 #
 #   tools/install-deps.sh run       build the native program and start it
-#   tools/install-deps.sh package   the above, and make its .deb (cpack)
-#   tools/install-deps.sh windows   the above, cross-build Tobrel.EXE and run it in Wine
-#   tools/install-deps.sh test      everything: all builds, tests, checks (default)
+#   tools/install-deps.sh package   the run set, and making its .deb (cpack)
+#   tools/install-deps.sh windows   cross-build Tobrel.EXE, pack it (zip and
+#                                   installer) and run it under Wine
+#   tools/install-deps.sh web       build the page, Tobrel.html (Emscripten)
+#   tools/install-deps.sh test      every set above and the test tools: all
+#                                   builds, tests, checks (default)
 #   tools/install-deps.sh --print SET   prints the set's apt options and packages, installs nothing
+#
+# Each set is the least its job needs; tools/run-set-check.sh asks apt-get
+# what each would install on a bare system. One package a line, each list in
+# the order of its comment.
 #
 # Safe to run again: it only calls apt-get when something is missing, and
 # then shows apt's own progress.
@@ -16,40 +23,111 @@ set -euo pipefail
 # header-only decimal conversion. Taken without apt's recommendations (GTK,
 # systemd, Vulkan drivers...): the program needs none of them.
 run_packages=(
-  g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation python3
-  binutils-mingw-w64-i686 libfast-float-dev
+  g++
+  cmake
+  ninja-build
+  qt6-base-dev
+  libxcb1-dev
+  fonts-liberation
+  python3
+  binutils-mingw-w64-i686
+  libfast-float-dev
 )
 # CPack's .deb: dpkg-shlibdeps finds the libraries, file finds the programs.
-package_packages=(dpkg-dev file)
-# The 32-bit Windows build, and Wine with its fonts to run it.
-windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine)
-# The tests, the checks, the fuzzing and sanitizer builds, the X desktop the
-# smoke tests use, the X client libraries (XTEST, DAMAGE) and session bus of
-# the native benchmark, the Windows installer (NSIS), the browser build
-# (Emscripten, GoogleTest's sources for its tests under node, fonttools for
-# its font), the three browser engines the page's tests run in (headless
-# Chromium with its driver, WebKitGTK's MiniBrowser with its WebDriver, and
-# Firefox ESR, driven over WebDriver BiDi by puppeteer-core, which npm
-# brings), and the release's signing and its checks (osslsigncode, gpg).
+package_packages=(
+  dpkg-dev
+  file
+)
+# The 32-bit Windows build (CMake, Ninja, the cross compiler with its
+# resource compiler, the build's scripts, the decimal conversion), its
+# installer (NSIS), and Wine with its fonts to run it. With apt's
+# recommendations: Wine's X11 driver loads the X extensions' libraries
+# (XRender, XRandR, XInput...) that only they bring.
+windows_packages=(
+  cmake
+  ninja-build
+  g++-mingw-w64-i686
+  python3
+  libfast-float-dev
+  nsis
+  wine
+  wine32:i386
+  fonts-wine
+)
+# The page: Emscripten (with its clang, node and binaryen), CMake and Ninja,
+# fonttools to cut the dialog font, and the font.
+web_packages=(
+  emscripten
+  cmake
+  ninja-build
+  python3-fonttools
+  fonts-liberation
+)
+# The test command on top of every set above: the source checks (git lists
+# the files, then the reproducible builds), the sanitizer and fuzzing builds,
+# GoogleTest and Google Benchmark, a second locale, the X desktop of the
+# window tests, the X client libraries (XTEST, DAMAGE) and session bus of the
+# native benchmark, AT-SPI, Wayland, the Windows file checks, the package
+# checks, GoogleTest's sources for the WebAssembly tests, the three browser
+# engines the page's tests run in (headless Chromium with its driver,
+# WebKitGTK's MiniBrowser with its WebDriver, and Firefox ESR, driven over
+# WebDriver BiDi by puppeteer-core, which npm brings), and the release's
+# signing and its checks (osslsigncode, gpg), and the scalable icon drawn as
+# desktops draw it (librsvg2-bin).
 test_packages=(
-  clang clang-format libclang-rt-14-dev shellcheck
-  libgtest-dev libbenchmark-dev locales
-  xvfb openbox xdotool xclip x11-apps x11-utils imagemagick strace
-  dbus at-spi2-core python3-pyatspi weston qt6-wayland
-  libx11-dev libxtst-dev libxdamage-dev dbus-daemon
-  python3-pefile nsis
-  appstream desktop-file-utils lintian unzip
-  emscripten googletest python3-fonttools
-  chromium chromium-driver python3-selenium
-  webkit2gtk-driver firefox-esr
-  osslsigncode gnupg librsvg2-bin
+  git
+  clang-format
+  shellcheck
+  clang
+  libclang-rt-14-dev
+  libgtest-dev
+  libbenchmark-dev
+  locales
+  xvfb
+  openbox
+  xdotool
+  xclip
+  x11-apps
+  x11-utils
+  imagemagick
+  strace
+  dbus
+  dbus-daemon
+  libx11-dev
+  libxtst-dev
+  libxdamage-dev
+  at-spi2-core
+  python3-pyatspi
+  weston
+  qt6-wayland
+  python3-pefile
+  appstream
+  desktop-file-utils
+  lintian
+  unzip
+  googletest
+  chromium
+  chromium-driver
+  python3-selenium
+  webkit2gtk-driver
+  firefox-esr
+  osslsigncode
+  gnupg
+  librsvg2-bin
 )
 # npm comes with Node.js where Node.js is not Debian's own.
 command -v npm >/dev/null || test_packages+=(npm)
 # Installed without their recommendations whatever the set: devscripts for
 # its hardening-check alone (it recommends a Debian developer's whole tool
 # box, keyrings and debhelper included).
-test_packages_bare=(devscripts)
+test_packages_bare=(
+  devscripts
+)
+
+usage() {
+  echo "usage: $0 [--print] [run|package|windows|web|test]" >&2
+  exit 2
+}
 
 print_only=""
 if [ "${1:-}" = --print ]; then
@@ -57,21 +135,25 @@ if [ "${1:-}" = --print ]; then
   shift
 fi
 set_name=${1:-test}
+# Without recommendations where a set's job needs none of them.
+apt_options=(--no-install-recommends)
 bare_packages=()
 case $set_name in
-  run) packages=("${run_packages[@]}") apt_options=(--no-install-recommends) ;;
-  package) packages=("${run_packages[@]}" "${package_packages[@]}") apt_options=(--no-install-recommends) ;;
-  windows) packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}") apt_options=() ;;
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") apt_options=() ;;
+  web) packages=("${web_packages[@]}") ;;
   test)
-    packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}")
+    packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}"
+      "${web_packages[@]}" "${test_packages[@]}")
     apt_options=()
     bare_packages=("${test_packages_bare[@]}")
     ;;
-  *)
-    echo "usage: $0 [--print] [run|package|windows|test]" >&2
-    exit 2
-    ;;
+  *) usage ;;
 esac
+[ $# -le 1 ] || usage
+# Each package once, in the order first named.
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
 if [ -n "$print_only" ]; then
   echo "${apt_options[*]}"
   printf '%s\n' "${packages[@]}" "${bare_packages[@]}"
@@ -88,7 +170,7 @@ apt_get() {
 
 updated=""
 # Wine runs the 32-bit Windows program with 32-bit libraries.
-if { [ "$set_name" = windows ] || [ "$set_name" = test ]; } &&
+if printf '%s\n' "${packages[@]}" | grep -q ':i386$' &&
   ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "adding the i386 architecture (for Wine)"
   as_root dpkg --add-architecture i386
@@ -115,7 +197,6 @@ install_missing() {
 }
 install_missing "${apt_options[@]}" -- "${packages[@]}"
 install_missing --no-install-recommends -- "${bare_packages[@]}"
-
 
 # The number reader must not care about the locale: the tests run it under
 # one with a decimal comma too.

@@ -41,7 +41,7 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 stage "shell scripts (shellcheck)"
 git ls-files '*.sh' .ci/run | xargs shellcheck
 
-stage "the run command's packages, on a bare system (apt-get simulation)"
+stage "the package sets, on a bare system (apt-get simulation), and builds without tests"
 bash tools/run-set-check.sh
 
 stage "the run command's build (no tests, no benchmarks)"
