@@ -17,11 +17,17 @@ harness_init placement-x11
 program=$1
 equality=$("$2") || { echo "no attenuation raises the alert" >&2; exit 1; }
 
+# "left,right,top,bottom": the frame the window manager put around the
+# window (_NET_FRAME_EXTENTS), empty before it has framed it.
+frame_extents() {  # frame_extents <window>
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' '
+}
+
 # "x y width height" of the window with its frame, once the window manager
 # has framed it.
 framed() {  # framed <window>
     local extents x y w h
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    extents=$(frame_extents "$1")
     [ -n "$extents" ] || return 1
     IFS=, read -r left right top bottom <<<"$extents"
     eval "$(xwininfo -id "$1" | sed -n \
@@ -36,7 +42,7 @@ framed() {  # framed <window>
 asked() {  # asked <window>
     local x y w h extents left right top bottom
     read -r _ _ w h <<<"$(framed "$1")" || return 1
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    extents=$(frame_extents "$1")
     IFS=, read -r left right top bottom <<<"$extents"
     read -r x y <<<"$(xprop -id "$1" WM_NORMAL_HINTS |
         sed -n 's/.*user specified location: *\(-\?[0-9]*\), *\(-\?[0-9]*\)/\1 \2/p')"
@@ -132,11 +138,15 @@ if [ -n "$main" ]; then
     check "the main window has the focus back" has_focus "$main"
 
     # The main window half off the screen, up and to the left: the boxes
-    # over it stay inside the work area.
+    # over it stay inside the work area. The client goes to (-150, -100),
+    # its frame around it by the window manager's own frame extents (the
+    # title bar's height follows its font).
     xdotool windowmove --sync "$main" -150 -100 2>/dev/null
-    export -f framed
-    wait_for_output "-151 -120" bash -c "framed $main | cut -d' ' -f1-2" >/dev/null
-    check_equal "the main window is half off the screen" "-151 -120" "$(framed "$main" | cut -d' ' -f1-2)"
+    IFS=, read -r left _ top _ <<<"$(frame_extents "$main")"
+    moved="$((-150 - ${left:-0})) $((-100 - ${top:-0}))"
+    export -f framed frame_extents
+    wait_for_output "$moved" bash -c "framed $main | cut -d' ' -f1-2" >/dev/null
+    check_equal "the main window is half off the screen" "$moved" "$(framed "$main" | cut -d' ' -f1-2)"
     xdotool key --delay 30 BackSpace
     xdotool type --delay 20 "${equality: -1}"
     alert=$(window_named Tobrel "$main")
