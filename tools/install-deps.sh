@@ -55,11 +55,13 @@ windows_packages=(
   fonts-wine
 )
 # The page: Emscripten (with its clang, node and binaryen), CMake and Ninja,
-# fonttools to cut the dialog font, and the font.
+# the header-only decimal conversion, fonttools to cut the dialog font, and
+# the font.
 web_packages=(
   emscripten
   cmake
   ninja-build
+  libfast-float-dev
   python3-fonttools
   fonts-liberation
 )
