@@ -55,12 +55,14 @@ windows_packages=(
   fonts-wine
 )
 # The page: Emscripten (with its clang, node and binaryen), CMake and Ninja,
-# the header-only decimal conversion, fonttools to cut the dialog font, and
-# the font.
+# the resource compiler with a C preprocessor, the header-only decimal
+# conversion, fonttools to cut the dialog font, and the font.
 web_packages=(
   emscripten
   cmake
   ninja-build
+  binutils-mingw-w64-i686
+  cpp
   libfast-float-dev
   python3-fonttools
   fonts-liberation

@@ -29,14 +29,18 @@ web_only='emscripten|binaryen|nodejs'
 web_not='chromium.*|googletest|libgtest-dev|libgmock-dev|libbenchmark-dev|xvfb|xserver-xvfb|openbox|xdotool|python3-selenium|lintian|shellcheck|git|qt6-.*|libqt6.*|wine.*|.*:i386'
 test_only='clang.*|libclang.*|llvm.*|xvfb|xserver-xvfb|openbox|xdotool|libgtest-dev|googletest|libbenchmark-dev|locales|chromium.*|imagemagick.*|lintian|shellcheck|git'
 
-# pulled SET: every package installing SET onto a bare system would install.
+# pulled SET: every package installing SET onto a bare system would install
+# (asked once a set: apt-get takes half a minute over the test set).
 pulled() {
-  local options packages
-  options=$(bash "$root/tools/install-deps.sh" --print "$1" | head -n 1)
-  mapfile -t packages < <(bash "$root/tools/install-deps.sh" --print "$1" | tail -n +2)
-  # shellcheck disable=SC2086 # the options are words
-  apt-get -s -o Dir::State::status="$harness_dir/status" install $options "${packages[@]}" |
-    awk '/^Inst /{print $2}' | sort
+  local options packages answer="$harness_dir/pulled-$1"
+  if [ ! -s "$answer" ]; then
+    options=$(bash "$root/tools/install-deps.sh" --print "$1" | head -n 1)
+    mapfile -t packages < <(bash "$root/tools/install-deps.sh" --print "$1" | tail -n +2)
+    # shellcheck disable=SC2086 # the options are words
+    apt-get -s -o Dir::State::status="$harness_dir/status" install $options "${packages[@]}" |
+      awk '/^Inst /{print $2}' | sort >"$answer"
+  fi
+  cat "$answer"
 }
 
 # lean SET REGEX: SET pulls something in, and nothing whose name matches REGEX.
@@ -61,13 +65,13 @@ pulls() {
 }
 
 # The programs that tools/test.sh and the scripts and tests it runs call by
-# name, and the Python modules they import.
+# name, and the Python modules they import: a test that calls another adds it here.
 test_programs=(
   git clang-format shellcheck apt-get cmake ctest ninja g++ clang++ python3
   i686-w64-mingw32-g++-win32 i686-w64-mingw32-windres wine wineserver makensis
   emcmake node Xvfb openbox xdotool xclip xprop xwininfo xdpyinfo xlogo convert import
   identify compare strace dbus-run-session dbus-daemon weston locale-gen dpkg-shlibdeps file
-  lintian appstreamcli desktop-file-validate unzip chromium chromedriver
+  lintian appstreamcli desktop-file-validate unzip hardening-check chromium chromedriver
 )
 test_modules=(selenium pefile pyatspi fontTools)
 
@@ -126,6 +130,12 @@ configured_without_tests() {
     grep -iE 'gtest|googletest|gmock|benchmark|chrom|xvfb|openbox|xdotool|xclip|weston|selenium')
   [ -z "$found" ] || { echo "the cache names test tools:"; echo "$found"; return 1; }
 }
+
+# All five questions at once: each takes apt-get a while.
+for set in run package windows web test; do
+  pulled "$set" >/dev/null &
+done
+wait
 
 show "the run set pulls in no test tool, i386 package or locale" \
   lean run "$test_only|$windows_only|$web_only|.*:i386"
