@@ -71,7 +71,8 @@ test_programs=(
   i686-w64-mingw32-g++-win32 i686-w64-mingw32-windres wine wineserver makensis
   emcmake node Xvfb openbox xdotool xclip xprop xwininfo xdpyinfo xlogo convert import
   identify compare strace dbus-run-session dbus-daemon weston locale-gen dpkg-shlibdeps file
-  lintian appstreamcli desktop-file-validate unzip hardening-check chromium chromedriver
+  lintian appstreamcli desktop-file-validate unzip hardening-check rsvg-convert chromium
+  chromedriver WebKitWebDriver firefox-esr npm
 )
 test_modules=(selenium pefile pyatspi fontTools)
 
