@@ -62,12 +62,13 @@ build_web() {
     cmake --build "$1/build-web" -j "$tree_jobs" --target tobrel
 }
 build_all() {
-  local dir=$1 status=0 kind
+  local dir=$1 status=0 kind pids=() pid
   for kind in native windows web; do
     "build_$kind" "$dir" >"$dir.$kind.log" 2>&1 &
+    pids+=($!)
   done
-  for kind in native windows web; do
-    wait -n || status=1
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
   done
   for kind in native windows web; do
     echo "== $kind build in $dir: $(tail -n 1 "$dir.$kind.log")"
@@ -179,6 +180,14 @@ release_elsewhere() {
   cmp "$first/build/packages/$tarball" "$first/build-win/$tarball"
 }
 check "the source release is byte-identical made elsewhere" release_elsewhere
+
+# Without git there is no telling what is tracked: rather no release than one
+# of the whole folder, build folders and all.
+no_release_without_git() {
+  ! PATH=$no_git_path cmake --build "$second/build" --target package_source &&
+    ! compgen -G "$second/build/packages/tobrel-*.tar*"
+}
+check "package_source in the unpacked release, without git, makes nothing" no_release_without_git
 
 # CPack's zip follows the order of the file system, which differs from one
 # machine to another.
