@@ -81,10 +81,19 @@ desktop_start_program() {
 # it libXrender) only when it is there, for themed cursors; without it the
 # core cursors serve, so those two are optional.
 optional_packages="libxcursor1 libxrender1"
+# A font fontconfig loads is its own choice among the installed fonts (for
+# the default font, the one it ranks first: DejaVu, else Nimbus Sans...), not
+# the alternative apt picked for its dependency: any of those alternatives
+# will do.
+font_choices() {
+  grep -qx fontconfig-config <<<"$1" || return 0
+  dpkg-query -W -f='${Depends}' fontconfig-config | tr ',|' '\n' | awk '$1 ~ /^(fonts|ttf)-/ {print $1}'
+}
 mapped_files_are_dependencies() {
-  local closure files file owner owners="" missing="" unowned=""
+  local closure fonts files file owner owners="" missing="" unowned=""
   closure=$(/usr/bin/python3 "$root/tools/package-check/dependency_closure.py" tobrel \
     "$(dpkg --print-architecture)") || return 1
+  fonts=$(font_choices "$closure")
   files=$(awk '$6 ~ /^\// {print $6}' "/proc/$program_pid/maps" | sort -u) || return 1
   for file in $files; do
     owner=$(dpkg -S "$file" 2>/dev/null || dpkg -S "${file#/usr}" 2>/dev/null)
@@ -97,6 +106,8 @@ mapped_files_are_dependencies() {
       esac
     elif [ "$owner" = tobrel ] || grep -qx "$owner" <<<"$closure"; then
       owners+=" $owner"
+    elif [[ $file == /usr/share/fonts/* ]] && grep -qx "$owner" <<<"$fonts"; then
+      owners+=" $owner(chosen-by-fontconfig)"
     elif ! grep -qw "$owner" <<<"$optional_packages"; then
       missing+=" $owner($file)"
     fi
