@@ -81,8 +81,8 @@ emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j "$jobs"
 ctest --test-dir build-web --output-on-failure -j "$jobs"
 
-stage "packages: install tree, .deb, Windows zip"
-bash tools/package-check.sh build build-win
+stage "packages: install tree, .deb, Windows zip, web address setting, signing"
+bash tools/package-check.sh build build-win build-web
 
 stage "reproducible builds: the last commit built twice and compared"
 bash tools/reproducible-check.sh
