@@ -31,9 +31,6 @@ class Chromium(SeleniumEngine):
         options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
         service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
         self.driver = webdriver.Chrome(service=service, options=options)
-        # The clipboard API without asking, as a user would allow it.
-        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
 
     def requests(self):
         urls = []
