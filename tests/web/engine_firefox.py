@@ -69,8 +69,8 @@ class Firefox:
     def move(self, x, y):
         self._call("move", x=x, y=y)
 
-    def screenshot(self, path):
-        self._call("screenshot", path=str(path))
+    def screenshot(self, path, selector=None):
+        self._call("screenshot", path=str(path), selector=selector)
 
     def requests(self):
         return self._call("requests")

@@ -2,6 +2,7 @@
 Chromium through chromedriver and WebKitGTK through WebKitWebDriver."""
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from engines import Key
@@ -68,5 +69,8 @@ class SeleniumEngine:
         chain.w3c_actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
         chain.w3c_actions.perform()
 
-    def screenshot(self, path):
-        self.driver.save_screenshot(str(path))
+    def screenshot(self, path, selector=None):
+        if selector is None:
+            self.driver.save_screenshot(str(path))
+        else:
+            self.driver.find_element(By.CSS_SELECTOR, selector).screenshot(str(path))

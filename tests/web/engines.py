@@ -6,7 +6,7 @@ and in W3C key names ("Tab", "Enter", "ArrowRight", "Alt", a character...):
 
     get(url)  back()  title()  js(body, *args)  js_await(body, *args)
     press(keys)  chord(modifier, key)  click(x, y, button)  move(x, y)
-    screenshot(path)  requests()  quit()
+    screenshot(path, selector=None)  requests()  quit()
 
 Keys and clicks are input actions of the engine's WebDriver (classic or
 BiDi), which the engine turns into real, trusted key and mouse events.

@@ -70,7 +70,11 @@ function main() {
     },
     async click({ page }, { x, y, button }) { await page.mouse.click(x, y, { button }); },
     async move({ page }, { x, y }) { await page.mouse.move(x, y); },
-    async screenshot({ page }, { path: file }) { await page.screenshot({ path: file }); },
+    async screenshot({ page }, { path: file, selector }) {
+      const target = selector ? await page.$(selector) : page;
+      if (!target) throw new Error('nothing matches ' + selector);
+      await target.screenshot({ path: file });
+    },
     async requests() { return requested.splice(0); },
     async quit({ browser }) { await browser.close(); },
   };
