@@ -2,9 +2,11 @@
 // Windows-1252 characters and the line height.
 //
 // The dialogs name "MS Sans Serif" 8 pt, which at 96 dpi is the 13-pixel
-// raster font of Windows (6 x 13 dialog base units). Its widths live in a
-// generated table (text_font_widths.cpp, made by make_text_font_widths.py
-// from the free fonts Wine ships); the font itself is not shipped.
+// raster font of Windows (6 x 13 dialog base units). The message box writes
+// in the system's message font, Tahoma 8 pt under Wine (also 6 x 13). Their
+// widths live in generated tables (text_font_widths.cpp from the free fonts
+// Wine ships, message_font_widths.cpp from USER32's own measurement, both
+// made by make_text_font_widths.py); no font is shipped.
 #pragma once
 
 #include <array>
@@ -30,5 +32,7 @@ struct TextFont {
 
 // The dialog font: "MS Sans Serif" 8 pt at 96 dpi.
 const TextFont& DialogTextFont();
+// The message font: Tahoma 8 pt at 96 dpi.
+const TextFont& MessageTextFont();
 
 }  // namespace emulation

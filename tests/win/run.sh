@@ -80,7 +80,11 @@ widths_current() {
 check "the committed width table is what its fonts give" widths_current
 run font 60 "$bin/text_probe.exe" font
 check "the dialog font is drawn with the table's widths, height and base units" \
-  /usr/bin/python3 "$root/providers/emulation/make_text_font_widths.py" --measured "$tmp/font.out"
+  /usr/bin/python3 "$root/providers/emulation/make_text_font_widths.py" --measured "$tmp/font.out" dialog
+run message_font 60 "$bin/text_probe.exe" font Tahoma -11
+check "the message font is drawn with the table's widths, height and base units" \
+  /usr/bin/python3 "$root/providers/emulation/make_text_font_widths.py" --measured \
+  "$tmp/message_font.out" message
 wraps_current() {
   /usr/bin/python3 "$here/make_wrap_cases.py" cases "$tmp/wrap_cases.txt" &&
     run wraps 300 "$bin/text_probe.exe" wraps "$(winpath "$tmp/wrap_cases.txt")" &&
@@ -101,6 +105,29 @@ sys.stdout.write("".join(re.findall(r"\"((?:[^\"\\]|\\.)*)\"", notice)))' \
     diff <(grep -v '^#' "$here/dialog_lines.txt") <(cat "$tmp/main_lines.out" "$tmp/about_lines.out")
 }
 check "Tobrel.EXE's dialogs break their texts as tests/win/dialog_lines.txt has it" dialog_lines
+# The alert as Tobrel.EXE raises it (MessageBoxA, "Tobrel", MB_ICONEXCLAMATION)
+# over an owner at 40,40: laid out as message_box_layout_test.cpp has it, and
+# centred on the work area.
+alert_laid_out() {
+  local text="Internal Equation error, possibly due to incorrect data. Check your data and change if necessry."
+  run alert 60 "$bin/text_probe.exe" msgbox 40 40 0x30 Tobrel "$text" || return 1
+  local out=$tmp/alert.out line
+  grep -qE '^client -?[0-9]+ -?[0-9]+ 324 82$' "$out" || { cat "$out"; return 1; }
+  for line in "child Static 1088 12 8 44 40 " "child Button 1 139 48 191 74 OK" \
+    "child Static 65535 56 11 312 37 $text" \
+    "lines Internal Equation error, possibly due to incorrect |data. Check your data and change if necessry."; do
+    grep -qxF -- "$line" "$out" || { echo "no line \"$line\" in:"; cat "$out"; return 1; }
+  done
+  local wl wt wr wb fl ft fr fb
+  read -r _ wl wt wr wb < <(grep '^work ' "$out")
+  read -r _ fl ft fr fb < <(grep '^frame ' "$out")
+  if [ "$fl" -ne $(( wl + (wr - wl - (fr - fl)) / 2 )) ] ||
+    [ "$ft" -ne $(( wt + (wb - wt - (fb - ft)) / 2 )) ]; then
+    echo "frame $fl $ft $fr $fb not centred on the work area $wl $wt $wr $wb"
+    return 1
+  fi
+}
+check "the alert is 324 x 82, its text on two lines, OK centred, centred on the work area" alert_laid_out
 
 start=$(date +%s%N)
 run driver 120 "$bin/driver.exe" "$(winpath "$exe")" "$(winpath "$bin/window_probe.dll")" \
