@@ -181,6 +181,25 @@ release_elsewhere() {
 }
 check "the source release is byte-identical made elsewhere" release_elsewhere
 
+# Unpacked inside some other git work tree (a packager's own repository),
+# the release keeps its own time rather than taking that repository's.
+packaged_time() {  # the source time a configured build's packages get
+  sed -n 's/^  set(ENV{SOURCE_DATE_EPOCH} "\([0-9]*\)")$/\1/p' "$1/packaging/cpack_options.cmake"
+}
+release_time_inside_another_repository() {
+  local repo=$work/packaging-repository time
+  mkdir -p "$repo" && tar -xJf "$first/build/packages/$tarball" -C "$repo" &&
+    git -C "$repo" init --quiet &&
+    GIT_COMMITTER_DATE=@1000000000 git -C "$repo" -c user.name=packager \
+      -c user.email=packager@example.com commit --quiet --allow-empty -m packaging &&
+    configure_native "$repo/tobrel-$version" || return 1
+  time=$(packaged_time "$repo/tobrel-$version/build")
+  echo "source time $time, commit time $commit_time"
+  [ "$time" = "$commit_time" ]
+}
+check "the release unpacked inside another git repository keeps its own time" \
+  release_time_inside_another_repository
+
 # Without git there is no telling what is tracked: rather no release than one
 # of the whole folder, build folders and all.
 no_release_without_git() {
