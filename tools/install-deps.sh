@@ -119,8 +119,10 @@ test_packages=(
   gnupg
   librsvg2-bin
 )
-# npm comes with Node.js where Node.js is not Debian's own.
-command -v npm >/dev/null || test_packages+=(npm)
+# npm comes with Node.js where Node.js is not Debian's own; Debian's is a
+# package of its own (and stays in the set once installed).
+npm_owner=$(dpkg -S "$(readlink -f "$(command -v npm)")" 2>/dev/null | cut -d: -f1) || true
+[ -n "$npm_owner" ] && [ "$npm_owner" != npm ] || test_packages+=(npm)
 # Installed without their recommendations whatever the set: devscripts for
 # its hardening-check alone (it recommends a Debian developer's whole tool
 # box, keyrings and debhelper included).
