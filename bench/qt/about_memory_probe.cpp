@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "providers/qt/embedded_res.h"
+#include "providers/emulation/embedded_res.h"
 #include "providers/qt/qtwin.h"
 #include "providers/qt/qtwin_testing.h"
 #include "win32/win32.h"
@@ -77,7 +77,7 @@ class AboutLoop : public QObject {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    qtwin::RegisterResources(qtwin::EmbeddedResources());
+    qtwin::RegisterResources(emulation::EmbeddedResources());
     if (argc > 2 && std::string(argv[2]) == "nocache") QPixmapCache::setCacheLimit(0);
     AboutLoop loop(argc > 1 ? std::atoi(argv[1]) : 300);
     loop.Start();

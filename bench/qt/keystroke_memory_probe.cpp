@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "providers/qt/embedded_res.h"
+#include "providers/emulation/embedded_res.h"
 #include "providers/qt/qtwin.h"
 #include "providers/qt/qtwin_testing.h"
 #include "win32/win32.h"
@@ -76,7 +76,7 @@ void Measure(int keys, bool middle) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    qtwin::RegisterResources(qtwin::EmbeddedResources());
+    qtwin::RegisterResources(emulation::EmbeddedResources());
     const int keys = argc > 1 ? std::atoi(argv[1]) : 120000;
     const bool middle = argc > 2 && std::string(argv[2]) == "middle";
     QTimer::singleShot(0, [keys, middle] { Measure(keys, middle); });

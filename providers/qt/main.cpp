@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <string>
 
+#include "providers/emulation/embedded_res.h"
 #include "providers/qt/ansi.h"
 #include "providers/qt/clipboard_keeper.h"
-#include "providers/qt/embedded_res.h"
 #include "providers/qt/qtwin.h"
 #include "providers/qt/session_bus.h"
 #include "providers/qt/wayland_exit.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     QApplication application(qtArgc, qtArgv);
     // The desktop entry (TOBREL_APP_ID.desktop) that the desktop shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOBREL_APP_ID));
-    qtwin::RegisterResources(qtwin::EmbeddedResources());
+    qtwin::RegisterResources(emulation::EmbeddedResources());
     const std::string version = qtwin::ExecutableFileVersion();
     if (!version.empty()) QCoreApplication::setApplicationVersion(QString::fromStdString(version));
 

@@ -2,13 +2,13 @@
 // resources, then WinMain with the module, no previous instance, an empty
 // command-line tail and the default show state; when it returns, the page
 // is told that the program has ended.
-#include "providers/qt/embedded_res.h"
+#include "providers/emulation/embedded_res.h"
 #include "providers/web/page_bridge.h"
 #include "providers/web/resources.h"
 #include "win32/win32.h"
 
 int main() {
-    web::RegisterResources(qtwin::EmbeddedResources());
+    web::RegisterResources(emulation::EmbeddedResources());
     char tail[] = "";
     const int code = WinMain(GetModuleHandleA(nullptr), nullptr, tail, SW_SHOWDEFAULT);
     web::page::Ended(code);

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "providers/emulation/dialog_template.h"
+#include "providers/emulation/embedded_res.h"
 #include "providers/emulation/resource_file.h"
 #include "providers/emulation/win32_styles.h"
 #include "providers/qt/dialog_font.h"
-#include "providers/qt/embedded_res.h"
 #include "providers/qt/qtwin_testing.h"
 #include "res/resource.h"
 #include "tests/qt/pixel_maps.h"
@@ -38,7 +38,7 @@ constexpr emulation::BaseUnits kUnits{6, 13};
 
 emulation::DialogTemplate Template(int id) {
     emulation::ResourceFile module;
-    EXPECT_TRUE(module.Load(qtwin::EmbeddedResources()));
+    EXPECT_TRUE(module.Load(emulation::EmbeddedResources()));
     const auto tpl = emulation::FindDialogTemplate(
         module, emulation::ResourceId::Ordinal(static_cast<std::uint16_t>(id)));
     EXPECT_TRUE(tpl.has_value()) << "template " << id;

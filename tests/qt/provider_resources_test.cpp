@@ -10,11 +10,11 @@
 #include <string>
 
 #include "providers/emulation/dialog_template.h"
+#include "providers/emulation/embedded_res.h"
 #include "providers/emulation/resource_file.h"
 #include "providers/emulation/version_record.h"
 #include "providers/qt/ansi.h"
 #include "providers/qt/dialog_font.h"
-#include "providers/qt/embedded_res.h"
 #include "providers/qt/images.h"
 #include "providers/qt/qtwin.h"
 #include "providers/qt/qtwin_testing.h"
@@ -30,7 +30,7 @@ using emulation::ResourceId;
 const emulation::ResourceFile& Resources() {
     static const emulation::ResourceFile module = [] {
         emulation::ResourceFile m;
-        EXPECT_TRUE(m.Load(qtwin::EmbeddedResources()));
+        EXPECT_TRUE(m.Load(emulation::EmbeddedResources()));
         return m;
     }();
     return module;
@@ -198,7 +198,7 @@ TEST(Resources, NotAResFileIsRefused) {
     emulation::ResourceFile m;
     const std::uint8_t garbage[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(m.Load(garbage));
-    const auto image = qtwin::EmbeddedResources();
+    const auto image = emulation::EmbeddedResources();
     EXPECT_FALSE(m.Load(image.first(image.size() - 5))) << "last entry cut short";
     EXPECT_TRUE(m.Entries().empty());
 }

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "providers/qt/embedded_res.h"
+#include "providers/emulation/embedded_res.h"
 #include "providers/qt/qtwin.h"
 #include "providers/qt/wayland_exit.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (!qtwin::RegisterResources(qtwin::EmbeddedResources())) {
+    if (!qtwin::RegisterResources(emulation::EmbeddedResources())) {
         ADD_FAILURE() << "the embedded .res image does not read";
         return 1;
     }

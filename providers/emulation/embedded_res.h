@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-namespace qtwin {
+namespace emulation {
 
 std::span<const std::uint8_t> EmbeddedResources();
 
-}  // namespace qtwin
+}  // namespace emulation
