@@ -15,6 +15,10 @@ using emulation::ItemKind;
 
 namespace {
 
+// Menu entry states the page shows (MF_GRAYED, MF_DISABLED).
+constexpr UINT kMfGrayed = 0x0001;
+constexpr UINT kMfDisabled = 0x0002;
+
 emulation::ModalNesting<Dialog>& Nesting() {
     static emulation::ModalNesting<Dialog> nesting;
     return nesting;
@@ -48,10 +52,9 @@ Dialog::Dialog(const emulation::DialogTemplate& tpl, int templateId, Dialog* own
                        (tpl.style & win::kWsSysMenu) != 0, owner ? owner->PageHandle() : 0, pixels,
                        m_units.cy);
     // The template's position counts from the owner's client area.
-    std::int32_t origin[2] = {0, 0};
-    if (owner) page::ClientOrigin(owner->PageHandle(), origin);
-    page::SetPosition(PageHandle(), origin[0] + emulation::DluToPixelsX(tpl.x, m_units),
-                      origin[1] + emulation::DluToPixelsY(tpl.y, m_units));
+    const page::Point origin = owner ? page::ClientOrigin(owner->PageHandle()) : page::Point{};
+    page::SetPosition(PageHandle(), origin.x + emulation::DluToPixelsX(tpl.x, m_units),
+                      origin.y + emulation::DluToPixelsY(tpl.y, m_units));
     for (const emulation::DialogItemTemplate& item : tpl.items) {
         m_controls.push_back(std::make_unique<Control>(*this, item, module));
         m_items.push_back(m_controls.back().get());
@@ -120,8 +123,8 @@ void Dialog::NameControls() {
 }
 
 // The page must tell a dialog key from a control's while the key event is
-// handled, when the program cannot be asked. So the rules are asked here, in
-// advance, for every place of the focus (the dialog itself, then each control)
+// handled, when the program cannot be asked (page/keyboard.js). So the rules
+// are asked here, in advance, for every place of the focus (the dialog itself, then each control)
 // and every combination of Shift, Ctrl, Alt and Meta: for Tab, Enter, Escape,
 // Space, each mnemonic character of the dialog, and any other character.
 void Dialog::DescribeDialogKeys() {
@@ -316,9 +319,8 @@ void Dialog::OnKey(Control* focused, page::Key key, int character) {
             Command(action.id, BN_CLICKED, target ? target->Handle() : nullptr);
             break;
         case emulation::DialogAction::Type::SystemMenu: {
-            std::int32_t origin[2] = {0, 0};
-            page::ClientOrigin(PageHandle(), origin);
-            PopupSystemMenu(origin[0], origin[1], true);
+            const page::Point origin = page::ClientOrigin(PageHandle());
+            PopupSystemMenu(origin.x, origin.y, true);
             break;
         }
     }
@@ -337,14 +339,19 @@ HMENU Dialog::SystemMenu(bool revert) {
 void Dialog::PopupSystemMenu(int x, int y, bool byKeyboard) {
     if (!(Style() & win::kWsSysMenu)) return;
     if (!m_menu) m_menu = std::make_unique<Menu>();
-    std::u16string items;
-    auto number = [](std::uintptr_t n) {
-        const std::string digits = std::to_string(n);
-        return std::u16string(digits.begin(), digits.end());
-    };
-    for (const MenuItem& item : m_menu->items)
-        items += number(item.id) + u'\t' + number(item.flags) + u'\t' + item.text + u'\n';
-    page::ShowMenu(PageHandle(), items, x, y, byKeyboard);
+    // An entry's text is its label, then after a tab the key shown at the right.
+    std::vector<page::MenuEntry> entries;
+    for (const MenuItem& item : m_menu->items) {
+        const std::u16string_view text = item.text;
+        const std::size_t tab = text.find(u'\t');
+        entries.push_back(
+            {.id = static_cast<int>(item.id),
+             .separator = (item.flags & MF_SEPARATOR) != 0,
+             .enabled = !(item.flags & (kMfGrayed | kMfDisabled)),
+             .text = text.substr(0, tab),
+             .shortcut = tab == text.npos ? std::u16string_view() : text.substr(tab + 1)});
+    }
+    page::ShowMenu(PageHandle(), entries, x, y, byKeyboard);
 }
 
 }  // namespace web

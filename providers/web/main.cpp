@@ -3,7 +3,7 @@
 // command-line tail and the default show state; when it returns, the page
 // is told that the program has ended.
 #include "providers/emulation/embedded_res.h"
-#include "providers/web/page_bridge.h"
+#include "providers/web/page_protocol.h"
 #include "providers/web/resources.h"
 #include "win32/win32.h"
 

@@ -3,7 +3,7 @@
 #include "providers/emulation/ansi.h"
 #include "providers/emulation/dialog_template.h"
 #include "providers/emulation/window_placement.h"
-#include "providers/web/page_bridge.h"
+#include "providers/web/page_protocol.h"
 #include "providers/web/resources.h"
 #include "providers/web/window_objects.h"
 #include "win32/win32.h"
@@ -72,18 +72,15 @@ BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
     Window* w = Window::FromHandle(window);
     if (w == nullptr || rect == nullptr) return FALSE;
     Dialog& d = w->TopDialog();
-    std::int32_t r[4] = {};
-    web::page::WindowRect(d.PageHandle(), r);
     if (web::Control* c = w->AsControl()) {
         // A control's rectangle on the page: its place in the client area.
-        std::int32_t origin[2] = {};
-        web::page::ClientOrigin(d.PageHandle(), origin);
+        const web::page::Point origin = web::page::ClientOrigin(d.PageHandle());
         const RECT& cr = c->Rect();
-        *rect = {origin[0] + cr.left, origin[1] + cr.top, origin[0] + cr.right,
-                 origin[1] + cr.bottom};
+        *rect = {origin.x + cr.left, origin.y + cr.top, origin.x + cr.right, origin.y + cr.bottom};
         return TRUE;
     }
-    *rect = {r[0], r[1], r[2], r[3]};
+    const web::page::Rect r = web::page::WindowRect(d.PageHandle());
+    *rect = {r.left, r.top, r.right, r.bottom};
     return TRUE;
 }
 
@@ -116,9 +113,9 @@ BOOL WINAPI IsIconic(HWND) {
 int WINAPI GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN:
-            return web::page::ViewportWidth();
+            return web::page::Viewport().width;
         case SM_CYSCREEN:
-            return web::page::ViewportHeight();
+            return web::page::Viewport().height;
         case SM_CXICON:
         case SM_CYICON:
             return web::kIconSize;
@@ -130,7 +127,8 @@ int WINAPI GetSystemMetrics(int index) {
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT, LPVOID pvParam, UINT) {
     if (action != SPI_GETWORKAREA || pvParam == nullptr) return FALSE;
     // The page's viewport is the whole desktop.
-    *static_cast<RECT*>(pvParam) = {0, 0, web::page::ViewportWidth(), web::page::ViewportHeight()};
+    const web::page::Size viewport = web::page::Viewport();
+    *static_cast<RECT*>(pvParam) = {0, 0, viewport.width, viewport.height};
     return TRUE;
 }
 
@@ -140,10 +138,10 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     Window* ownerWindow = Window::FromHandle(owner);
     const std::uintptr_t ownerHandle = ownerWindow ? ownerWindow->TopDialog().PageHandle() : 0;
     // A caption of null is "Error", as the system gives it.
-    std::int32_t size[2] = {};
-    web::page::MessageBox(key, ownerHandle, emulation::FromAnsi(text ? text : ""),
-                          emulation::FromAnsi(caption ? caption : "Error"),
-                          (type & MB_ICONMASK) == MB_ICONEXCLAMATION, size);
+    const web::page::Size size =
+        web::page::MessageBox(key, ownerHandle, emulation::FromAnsi(text ? text : ""),
+                              emulation::FromAnsi(caption ? caption : "Error"),
+                              (type & MB_ICONMASK) == MB_ICONEXCLAMATION);
     // Centred over the owner, kept inside the page.
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -151,7 +149,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const bool hasOwner =
         ownerWindow && GetWindowRect(ownerWindow->TopDialog().Handle(), &ownerRect);
     const emulation::Point at =
-        emulation::CenteredPosition(size[0], size[1], hasOwner ? &ownerRect : nullptr, work);
+        emulation::CenteredPosition(size.width, size.height, hasOwner ? &ownerRect : nullptr, work);
     web::page::ShowMessageBox(key, at.x, at.y);
     // The box has only OK: Enter, Escape and the close box all give IDOK.
     web::NextActionFor(nullptr, key);

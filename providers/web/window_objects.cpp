@@ -5,6 +5,7 @@
 
 #include "providers/emulation/ansi.h"
 #include "providers/emulation/byte_reader.h"
+#include "providers/emulation/edit_limit.h"
 #include "providers/emulation/handle_registry.h"
 #include "providers/emulation/pictures.h"
 #include "providers/emulation/win32_styles.h"
@@ -117,9 +118,8 @@ Control::Control(Dialog& dialog, const emulation::DialogItemTemplate& item,
     onPage.cx = emulation::DluToPixelsX(item.cx, u);
     onPage.cy = emulation::DluToPixelsY(item.cy, u);
     const DWORD style = item.style;
-    int flags = 0;
-    if (style & win::kWsDisabled) flags |= page::flag::kDisabled;
-    if (!(style & win::kWsVisible)) flags |= page::flag::kHidden;
+    onPage.disabled = (style & win::kWsDisabled) != 0;
+    onPage.hidden = !(style & win::kWsVisible);
     std::vector<std::uint8_t> pictureFile;
     bool pictureIsIcon = false;
     switch (emulation::ClassAtom(item)) {
@@ -128,22 +128,22 @@ Control::Control(Dialog& dialog, const emulation::DialogItemTemplate& item,
                 m_kind = ItemKind::GroupBox;
             } else if ((style & win::kBsTypeMask) <= win::kBsDefPushButton) {
                 m_kind = ItemKind::PushButton;
-                if ((style & win::kBsTypeMask) == win::kBsDefPushButton)
-                    flags |= page::flag::kDefault;
+                onPage.isDefault = (style & win::kBsTypeMask) == win::kBsDefPushButton;
             }
             break;
         case emulation::atom::kEdit:
             m_kind = ItemKind::Edit;
-            if (style & win::kEsReadOnly) flags |= page::flag::kReadOnly;
-            if (style & win::kEsMultiLine) flags |= page::flag::kMultiLine;
-            if (style & win::kWsVScroll) flags |= page::flag::kVScroll;
-            if (style & kEsCenter) flags |= page::flag::kCenter;
-            if (style & kEsRight) flags |= page::flag::kRight;
-            if (style & win::kEsWantReturn) flags |= page::flag::kWantReturn;
-            if (style & kEsPassword) flags |= page::flag::kPassword;
+            onPage.readOnly = (style & win::kEsReadOnly) != 0;
+            onPage.multiLine = (style & win::kEsMultiLine) != 0;
+            onPage.verticalScroll = (style & win::kWsVScroll) != 0;
+            onPage.align = (style & kEsRight)    ? page::Align::Right
+                           : (style & kEsCenter) ? page::Align::Center
+                                                 : page::Align::Left;
+            onPage.wantReturn = (style & win::kEsWantReturn) != 0;
+            onPage.password = (style & kEsPassword) != 0;
             // A read-only line is the program's answer: read out when it changes.
-            if ((style & win::kEsReadOnly) && !(style & win::kEsMultiLine))
-                flags |= page::flag::kLive;
+            onPage.live = onPage.readOnly && !onPage.multiLine;
+            onPage.textLimit = emulation::kEditTextLimit;
             break;
         case emulation::atom::kStatic: {
             const DWORD type = style & win::kSsTypeMask;
@@ -166,10 +166,10 @@ Control::Control(Dialog& dialog, const emulation::DialogItemTemplate& item,
             } else if (type == win::kSsLeft || type == win::kSsCenter || type == win::kSsRight ||
                        type == win::kSsSimple || type == win::kSsLeftNoWordWrap) {
                 m_kind = ItemKind::StaticText;
-                if (type == win::kSsCenter) flags |= page::flag::kCenter;
-                if (type == win::kSsRight) flags |= page::flag::kRight;
-                if (type == win::kSsSimple || type == win::kSsLeftNoWordWrap)
-                    flags |= page::flag::kNoWrap;
+                onPage.align = type == win::kSsRight    ? page::Align::Right
+                               : type == win::kSsCenter ? page::Align::Center
+                                                        : page::Align::Left;
+                onPage.noWrap = type == win::kSsSimple || type == win::kSsLeftNoWordWrap;
             }
             break;
         }
@@ -179,7 +179,6 @@ Control::Control(Dialog& dialog, const emulation::DialogItemTemplate& item,
     m_rect = {onPage.x, onPage.y, onPage.x + onPage.cx, onPage.y + onPage.cy};
     onPage.kind = static_cast<page::ControlKind>(m_kind);
     onPage.text = m_kind == ItemKind::Edit ? std::u16string_view() : m_text;
-    onPage.flags = flags;
     onPage.mnemonic = emulation::ItemMnemonic(*this);
     onPage.prefix = !(m_kind == ItemKind::StaticText && (style & win::kSsNoPrefix));
     page::CreateControl(dialog.PageHandle(), onPage);

@@ -20,7 +20,7 @@
 #include "providers/emulation/dialog_units.h"
 #include "providers/emulation/modal_state.h"
 #include "providers/emulation/system_menu.h"
-#include "providers/web/page_bridge.h"
+#include "providers/web/page_protocol.h"
 #include "providers/web/resources.h"
 #include "win32/win32.h"
 

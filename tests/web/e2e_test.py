@@ -284,6 +284,63 @@ class Typing(PageTest):
         self.assertFalse(pg.inert(p.MAIN))
 
 
+class Pasting(PageTest):
+    """Pastes with Ctrl+V into the attenuation field, the input SWR 2: the
+    field keeps what the real edit control keeps."""
+
+    def setUp(self):
+        super().setUp()
+        pg = self.page
+        pg.alt("s")
+        pg.keys("2")
+        self.wait_value(p.RESULT, expected_result(0.0, 2.0))
+
+    def copy(self, text):
+        """Puts text with its line breaks on the clipboard with Ctrl+C, from a
+        text area of the test's own outside the dialogs."""
+        pg = self.page
+        pg.js("const t = document.createElement('textarea'); t.id = 'test-source';"
+              "t.style.cssText = 'position:fixed;left:0;top:0;width:200px;height:60px';"
+              "document.body.append(t); t.value = arguments[0];", text)
+        pg.click("#test-source")
+        pg.ctrl("a")
+        pg.wait(lambda: pg.js("const t = document.getElementById('test-source');"
+                              "return document.activeElement === t && t.selectionStart === 0"
+                              " && t.selectionEnd === t.value.length"), "the text selected")
+        pg.ctrl("c")
+        pg.js("document.getElementById('test-source').remove()")
+
+    def paste(self, text):
+        pg = self.page
+        self.copy(text)
+        pg.click(p.control(p.MAIN, p.ATTENUATION))
+        pg.ctrl("a")
+        pg.wait(lambda: pg.focused_id() == p.ATTENUATION and pg.selection() == pg.value(
+            p.ATTENUATION), "the attenuation field, all selected")
+        pg.ctrl("v")
+
+    def test_only_the_first_line(self):
+        for pasted, kept, number in (("\n-3", "", 0.0), ("\r\n\r\n-2", "", 0.0),
+                                     ("-1\r\n-5", "-1", -1.0), ("-4\n", "-4", -4.0),
+                                     (" -3", " -3", -3.0)):
+            with self.subTest(pasted=pasted):
+                self.paste(pasted)
+                self.wait_value(p.ATTENUATION, kept)
+                self.wait_value(p.RESULT, expected_result(number, 2.0))
+
+    def test_the_text_limit(self):
+        pg = self.page
+        long_text = "-3" + " " * 39998  # 40,000 characters
+        self.paste(long_text)
+        field = lambda: pg.value(p.ATTENUATION)
+        pg.wait(lambda: field() == long_text[:30000],
+                "the field to keep the first 30,000 characters (it has %d)" % len(field()))
+        self.wait_value(p.RESULT, expected_result(-3.0, 2.0))
+        pg.keys(Key.END, "5")  # at the limit a key adds nothing
+        self.assertEqual(len(field()), 30000)
+        self.assertEqual(pg.prop(p.control(p.MAIN, p.ATTENUATION), "maxLength"), 30000)
+
+
 class Keyboard(PageTest):
     def test_tab_order_and_mnemonics(self):
         pg = self.page
@@ -302,6 +359,37 @@ class Keyboard(PageTest):
         pg.keys("s")
         self.wait_value(p.ATTENUATION, "s")
         self.assertEqual(pg.focused_id(), p.ATTENUATION)
+
+    def layout_key(self, key, code, virtual_key):
+        """Alt and a key as a keyboard of another layout sends them: the
+        character it types and the physical key it is. Only Chromium's
+        input (its DevTools protocol) can send a key of another layout."""
+        cdp = lambda params: self.engine.driver.execute_cdp_cmd("Input.dispatchKeyEvent", params)
+        cdp({"type": "rawKeyDown", "key": "Alt", "code": "AltLeft", "windowsVirtualKeyCode": 18,
+             "modifiers": 1})
+        cdp({"type": "rawKeyDown", "key": key, "code": code, "windowsVirtualKeyCode": virtual_key,
+             "modifiers": 1})
+        cdp({"type": "keyUp", "key": key, "code": code, "windowsVirtualKeyCode": virtual_key,
+             "modifiers": 1})
+        cdp({"type": "keyUp", "key": "Alt", "code": "AltLeft", "windowsVirtualKeyCode": 18,
+             "modifiers": 0})
+
+    def test_mnemonics_with_other_layouts(self):
+        if ENGINE != "chromium":
+            self.skipTest("only Chromium's input sends the keys of another layout")
+        pg = self.page
+        for key, code, virtual_key, field, what in (
+                ("\u044b", "KeyS", 83, p.INPUT_SWR, "Russian: Alt+S types yery"),
+                ("\u0444", "KeyA", 65, p.ATTENUATION, "Russian: Alt+A types ef"),
+                ("s", "Semicolon", 83, p.INPUT_SWR, "Dvorak: S where US has the semicolon"),
+                ("a", "KeyQ", 65, p.ATTENUATION, "French: A where US has Q")):
+            with self.subTest(what):
+                pg.keys(Key.TAB, Key.TAB, Key.TAB)  # away from the field
+                pg.wait(lambda: pg.focused_id() not in (p.ATTENUATION, p.INPUT_SWR), "away")
+                self.layout_key(key, code, virtual_key)
+                pg.wait(lambda: pg.focused_id() == field, "the focus on %d" % field)
+        self.assertEqual(pg.value(p.ATTENUATION), "0")
+        self.assertEqual(pg.value(p.INPUT_SWR), "1")
 
 
 class AboutBox(PageTest):
@@ -368,6 +456,25 @@ class AboutBox(PageTest):
         self.assertTrue(pg.dialog(p.ABOUT))
         pg.click(p.control(p.ABOUT, p.IDOK))
         self.assert_clipboard(p.ADDRESS_TEXT)
+
+    def test_pictures_hold_no_object_urls(self):
+        pg = self.page
+        # Counts the object URLs the page makes and has not revoked.
+        pg.open(page_copy(self, "window.__liveUrls = 0;"
+                                "const make = URL.createObjectURL, revoke = URL.revokeObjectURL;"
+                                "URL.createObjectURL = (o) => { ++window.__liveUrls; return make(o); };"
+                                "URL.revokeObjectURL = (u) => { --window.__liveUrls; revoke(u); };"))
+        drawn = ("return Array.from(document.querySelectorAll('img:not([hidden])'))"
+                 ".every((i) => i.complete && i.naturalWidth > 0)")
+        pg.wait(lambda: pg.js(drawn), "the pictures drawn")
+        for _ in range(3):
+            pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+            self.open_about()
+            pg.wait(lambda: pg.js(drawn), "the About box's icon drawn")
+            self.assertEqual(pg.js("return window.__liveUrls"), 0)
+            pg.keys(Key.ESCAPE)
+            pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        self.assertEqual(pg.js("return window.__liveUrls"), 0)
 
     def test_copy_without_the_clipboard_api(self):
         pg = self.page

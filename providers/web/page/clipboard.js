@@ -1,0 +1,57 @@
+// The clipboard: copying an edit's selection (WM_COPY), and pastes into a
+// single-line edit, which keeps only the text's first line, as the real edit
+// control does.
+
+var tobrelClipboard = (function () {
+  'use strict';
+
+  // What a single-line edit keeps of a pasted text: up to its first line
+  // feed, less a carriage return just before it. A lone carriage return is
+  // kept (the page's field shows it as a space).
+  function firstLine(text) {
+    const lf = text.indexOf('\n');
+    if (lf < 0) return text;
+    return text.substring(0, lf > 0 && text[lf - 1] === '\r' ? lf - 1 : lf);
+  }
+
+  // Typed into the field as the user's own input: the field's undo, its text
+  // limit and its input event stay the browser's. An empty text deletes the
+  // selection.
+  function insertText(el, text) {
+    if (document.execCommand('insertText', false, text)) return;
+    const start = el.selectionStart, end = el.selectionEnd;
+    const room = el.maxLength >= 0 ? el.maxLength - (el.value.length - (end - start)) : text.length;
+    el.setRangeText(text.substring(0, Math.max(0, room)), start, end, 'end');
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+
+  // A paste into a single-line edit.
+  function onPaste(el, e) {
+    if (el.readOnly || !e.clipboardData) return;
+    const text = e.clipboardData.getData('text/plain');
+    const kept = firstLine(text);
+    if (kept === text) return;  // the browser pastes it as it is
+    e.preventDefault();
+    insertText(el, kept);
+  }
+
+  // The clipboard API where the page may use it; where it is refused, the
+  // edit's own copy command with the selection in place.
+  function copySelection(el) {
+    const text = el.value.substring(el.selectionStart, el.selectionEnd);
+    if (!text) return;
+    const fallback = () => {
+      const active = document.activeElement;
+      el.focus();
+      try { document.execCommand('copy'); } catch (ignored) { /* nothing else to try */ }
+      if (active && active !== el) active.focus();
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(fallback);
+    } else {
+      fallback();
+    }
+  }
+
+  return { firstLine: firstLine, onPaste: onPaste, copySelection: copySelection };
+})();

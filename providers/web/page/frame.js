@@ -1,0 +1,294 @@
+// Dialogs as the page draws them: the frame with its caption (small icon,
+// title, close box), the client area and its paint layer; showing, moving
+// and closing them; the dialog keys, decided by the keyboard part.
+
+var tobrelFrame = (function () {
+  'use strict';
+
+  const Action = tobrelProtocol.ActionKind;
+  const Kind = tobrelProtocol.ControlKind;
+  const desktop = Module['tobrelDesktop'];
+  const font = Module['tobrelFont'];
+  const kFrame = 3;     // the modal frame's width on each side, pixels
+  const kCaption = 18;  // the caption's height
+
+  const dialogs = new Map();  // window handle -> dialog
+  let titles = 0;
+  let lastFont = fontCss(10);  // message boxes take the last dialog's font
+
+  function fontCss(px) { return px + 'px "Tobrel Sans"'; }
+
+  // The dialog base units of the font at `px` pixels, as the system measures
+  // them: the average width of the Latin letters, rounded the documented way,
+  // and the character cell from the Windows ascent and descent, each rounded
+  // out to whole pixels.
+  function measureFont(px) {
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = fontCss(px);
+    const width = Math.round(
+      context.measureText('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz').width);
+    const scale = px / font.unitsPerEm;
+    const cy = Math.ceil(font.winAscent * scale - 1e-9) + Math.ceil(font.winDescent * scale - 1e-9);
+    return { cx: ((width / 26 | 0) + 1) >> 1, cy: cy };
+  }
+
+  // A frame with its caption, hidden until shown.
+  function makeFrame(titleText, withClose) {
+    const frame = document.createElement('div');
+    frame.className = 'tobrel-frame';
+    frame.style.visibility = 'hidden';
+    const caption = document.createElement('div');
+    caption.className = 'tobrel-caption';
+    const icon = document.createElement('img');
+    icon.className = 'tobrel-caption-icon';
+    icon.alt = '';
+    icon.hidden = true;
+    const title = document.createElement('span');
+    title.className = 'tobrel-title';
+    title.id = 'tobrel-title-' + (++titles);
+    title.textContent = titleText;
+    caption.append(icon, title);
+    let close = null;
+    if (withClose) {
+      close = document.createElement('button');
+      close.type = 'button';
+      close.className = 'tobrel-close';
+      close.tabIndex = -1;
+      close.setAttribute('aria-label', 'Close');
+      close.textContent = '\u00d7';
+      caption.append(close);
+    }
+    frame.append(caption);
+    frame.setAttribute('aria-labelledby', title.id);
+    return { frame: frame, caption: caption, icon: icon, title: title, close: close };
+  }
+
+  // Dragging the caption moves the window, as on Windows.
+  function dragWithMouse(frame, startEvent) {
+    const x0 = startEvent.clientX - frame.offsetLeft;
+    const y0 = startEvent.clientY - frame.offsetTop;
+    function move(e) {
+      frame.style.left = (e.clientX - x0) + 'px';
+      frame.style.top = (e.clientY - y0) + 'px';
+    }
+    function up() {
+      document.removeEventListener('mousemove', move, true);
+      document.removeEventListener('mouseup', up, true);
+    }
+    document.addEventListener('mousemove', move, true);
+    document.addEventListener('mouseup', up, true);
+  }
+
+  // The keys a Win32 dialog takes before the focused control sees them.
+  function onDialogKey(d, e) {
+    if (d.frame.inert || e.defaultPrevented || !d.keys) return;
+    // Alt+F4, the system menu's shortcut for Close, where the browser passes it on.
+    if (e.key === 'F4' && e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey && d.sysMenu) {
+      e.preventDefault();
+      tobrelBridge.post(Action.CloseBox, d.handle, 0);
+      return;
+    }
+    const focused = tobrelControls.controlOf(d, document.activeElement);
+    const decision = tobrelKeyboard.decide(d.keys, focused ? d.order.indexOf(focused) + 1 : 0, e);
+    if (!decision.take) return;
+    e.preventDefault();
+    e.stopPropagation();
+    const Key = tobrelProtocol.Key;
+    // A character that names no control is swallowed, as the dialog does.
+    if (decision.key === Key.Mnemonic &&
+        !d.order.some((c) => c.mnemonic === decision.character && tobrelControls.isShown(c))) return;
+    tobrelBridge.post(Action.Key, d.handle, focused ? focused.id : 0, decision.key,
+                      decision.key === Key.Tab ? (e.shiftKey ? 1 : 0) : decision.character);
+  }
+
+  function setDialogKeys(handle, mnemonics, table) {
+    dialogs.get(handle).keys = { chars: mnemonics, table: table };
+  }
+
+  function listen(d) {
+    const parts = d;
+    parts.frame.addEventListener('keydown', (e) => onDialogKey(d, e));
+    parts.frame.addEventListener('contextmenu', (e) => {
+      const c = tobrelControls.controlOf(d, e.target);
+      const onBackground = e.target === d.client || e.target === parts.icon ||
+        (c && c.kind !== Kind.Edit && c.kind !== Kind.PushButton);
+      if (!onBackground || parts.frame.inert) return;
+      e.preventDefault();
+      tobrelBridge.post(Action.SysMenu, d.handle, 0, e.clientX, e.clientY);
+    });
+    parts.icon.addEventListener('mousedown', (e) => {
+      if (e.button !== 0 || parts.frame.inert) return;
+      e.preventDefault();
+      const r = parts.frame.getBoundingClientRect();
+      tobrelBridge.post(Action.SysMenu, d.handle, 0, Math.round(r.left),
+                        Math.round(r.top + kFrame + kCaption));
+    });
+    // The caption takes no focus from the controls; dragging it moves the window.
+    parts.caption.addEventListener('mousedown', (e) => {
+      e.preventDefault();
+      if (e.button !== 0 || e.target === parts.icon || e.target === parts.close) return;
+      dragWithMouse(parts.frame, e);
+    });
+    if (parts.close) {
+      parts.close.addEventListener('click', () => tobrelBridge.post(Action.CloseBox, d.handle, 0));
+    }
+    // A click on the dialog's own surface leaves the focus where it was.
+    d.client.addEventListener('mousedown', (e) => {
+      const c = tobrelControls.controlOf(d, e.target);
+      if (!c || (c.kind !== Kind.Edit && c.kind !== Kind.PushButton)) e.preventDefault();
+    });
+  }
+
+  function createDialog(handle, templateId, title, width, height, sysMenu, owner, fontPx, cellHeight) {
+    const parts = makeFrame(title, sysMenu);
+    const client = document.createElement('div');
+    client.className = 'tobrel-client';
+    client.setAttribute('role', 'dialog');
+    client.setAttribute('aria-labelledby', parts.title.id);
+    client.dataset.dialogId = String(templateId);
+    parts.frame.dataset.dialogId = String(templateId);
+    client.style.width = width + 'px';
+    client.style.height = height + 'px';
+    client.style.font = fontCss(fontPx);
+    client.style.lineHeight = cellHeight + 'px';
+    lastFont = fontCss(fontPx);
+    const paint = document.createElement('div');  // what the program paints itself
+    paint.className = 'tobrel-paint';
+    paint.style.inset = '0';
+    paint.style.pointerEvents = 'none';
+    client.append(paint);
+    parts.frame.append(client);
+    parts.frame.style.left = '0px';
+    parts.frame.style.top = '0px';
+    const d = Object.assign(parts, {
+      handle: handle, client: client, paint: paint, order: [], byId: new Map(), keys: null,
+      sysMenu: sysMenu, owner: owner ? dialogs.get(owner) : null, restoreFocus: null,
+    });
+    dialogs.set(handle, d);
+    listen(d);
+    desktop.append(parts.frame);
+  }
+
+  function setCaptionIcon(handle, file) {
+    const d = dialogs.get(handle);
+    if (!file.length) {
+      d.icon.hidden = true;
+      return;
+    }
+    d.icon.src = tobrelControls.imageUrl(file, 'image/x-icon');
+    d.icon.hidden = false;
+  }
+
+  function setTitle(handle, text) { dialogs.get(handle).title.textContent = text; }
+
+  function frameRect(frame) {
+    return { x: frame.offsetLeft, y: frame.offsetTop, w: frame.offsetWidth, h: frame.offsetHeight };
+  }
+
+  function setPosition(handle, x, y) {
+    const d = dialogs.get(handle);
+    d.frame.style.left = x + 'px';
+    d.frame.style.top = y + 'px';
+  }
+
+  function windowRect(handle) {
+    const r = frameRect(dialogs.get(handle).frame);
+    return { left: r.x, top: r.y, right: r.x + r.w, bottom: r.y + r.h };
+  }
+
+  function clientOrigin(handle) {
+    const r = frameRect(dialogs.get(handle).frame);
+    return { x: r.x + kFrame, y: r.y + kFrame + kCaption };
+  }
+
+  function show(handle) {
+    const d = dialogs.get(handle);
+    if (d.owner) {
+      d.owner.restoreFocus = document.activeElement;
+      d.owner.frame.inert = true;
+    }
+    d.frame.style.visibility = 'visible';
+  }
+
+  function destroy(handle) {
+    const d = dialogs.get(handle);
+    if (!d) return;
+    tobrelMenus.closeMenuOf(d);
+    d.frame.remove();
+    dialogs.delete(handle);
+    if (d.owner) {
+      d.owner.frame.inert = false;
+      if (d.owner.restoreFocus) d.owner.restoreFocus.focus();
+    }
+  }
+
+  // Move from the system menu: the window follows the mouse until a click,
+  // or the arrow keys move it until Enter; Escape puts it back.
+  function startMove(handle) {
+    const d = dialogs.get(handle);
+    const frame = d.frame;
+    const start = { x: frame.offsetLeft, y: frame.offsetTop };
+    let last = null;
+    const restore = document.activeElement;
+    const grab = document.createElement('div');  // takes the mouse and keys meanwhile
+    grab.tabIndex = -1;
+    grab.style.cssText = 'position:fixed;inset:0;z-index:20;cursor:move';
+    grab.setAttribute('aria-label', 'Moving ' + d.title.textContent);
+    function moveBy(dx, dy) {
+      frame.style.left = (frame.offsetLeft + dx) + 'px';
+      frame.style.top = (frame.offsetTop + dy) + 'px';
+    }
+    function end(back) {
+      if (back) {
+        frame.style.left = start.x + 'px';
+        frame.style.top = start.y + 'px';
+      }
+      grab.remove();
+      if (restore && document.contains(restore)) restore.focus();
+    }
+    grab.addEventListener('mousemove', (e) => {
+      if (last) moveBy(e.clientX - last.x, e.clientY - last.y);
+      last = { x: e.clientX, y: e.clientY };
+    });
+    grab.addEventListener('mousedown', (e) => { e.preventDefault(); end(false); });
+    grab.addEventListener('keydown', (e) => {
+      e.preventDefault();
+      const steps = { ArrowLeft: [-8, 0], ArrowRight: [8, 0], ArrowUp: [0, -8], ArrowDown: [0, 8] };
+      if (steps[e.key]) moveBy(steps[e.key][0], steps[e.key][1]);
+      else if (e.key === 'Enter') end(false);
+      else if (e.key === 'Escape') end(true);
+    });
+    desktop.append(grab);
+    grab.focus();
+  }
+
+  // Painting: the program's own drawing goes to the paint layer.
+  function beginPaint(handle) { dialogs.get(handle).paint.replaceChildren(); }
+
+  function drawIcon(handle, file, x, y, size) {
+    const img = document.createElement('img');
+    img.alt = '';
+    img.src = tobrelControls.imageUrl(file, 'image/x-icon');
+    img.style.cssText = 'position:absolute;left:' + x + 'px;top:' + y + 'px;width:' + size +
+      'px;height:' + size + 'px';
+    dialogs.get(handle).paint.append(img);
+  }
+
+  function ended(code) {
+    for (const handle of Array.from(dialogs.keys())) destroy(handle);
+    tobrelMenus.closeMenuOf(null);
+    const callback = Module['tobrelEnded'];
+    if (callback) callback(code);
+  }
+
+  Object.assign(tobrelPage, {
+    measureFont: measureFont, setDialogKeys: setDialogKeys, createDialog: createDialog,
+    setCaptionIcon: setCaptionIcon, setTitle: setTitle, setPosition: setPosition,
+    windowRect: windowRect, clientOrigin: clientOrigin, show: show, destroy: destroy,
+    startMove: startMove, beginPaint: beginPaint, drawIcon: drawIcon, ended: ended,
+    viewport: () => ({ width: innerWidth, height: innerHeight }),
+  });
+
+  return { dialogs: dialogs, desktop: desktop, makeFrame: makeFrame, dragWithMouse: dragWithMouse,
+           lastFont: () => lastFont };
+})();

@@ -1,0 +1,316 @@
+"""The calls between the program (C++) and its page (page/*.js), declared once.
+
+From the tables below this script writes both ends:
+  - page_protocol.h / page_protocol.cpp: the program's side, in namespace
+    web::page: the enumerations, the structures, and one function per call,
+    each over an EM_JS import that hands its arguments to the page decoded
+    (texts as strings, bytes as a Uint8Array, a structure as an object, a
+    list as an array of objects);
+  - protocol.js: the page's side of the enumerations (tobrelProtocol).
+
+Texts cross as UTF-16, the page's own; window handles cross as numbers,
+which the page only gives back. A call that returns a structure has the page
+give an object with the structure's fields, all integers.
+
+    page_protocol.py OUT_DIR
+"""
+import sys
+from pathlib import Path
+
+# name: [(member, value, what it means)]
+ENUMS = {
+    "ActionKind": [
+        ("Input", 1, "the user changed an edit's text"),
+        ("Click", 2, "a push button was clicked"),
+        ("Key", 3, "a key the dialog manager takes (see Key)"),
+        ("SysMenu", 4, "the system menu is asked for at (a, b)"),
+        ("Menu", 5, "a menu command was chosen: id"),
+        ("CloseBox", 6, "the close box in the caption, or Alt+F4"),
+        ("BoxDone", 7, "message box `id` was closed with result a"),
+    ],
+    "Key": [
+        ("Tab", 1, ""),
+        ("Enter", 2, ""),
+        ("Escape", 3, ""),
+        ("AltSpace", 4, ""),
+        ("Mnemonic", 5, "b is the lower-case character"),
+    ],
+    "ControlKind": [
+        ("PushButton", 0, ""),
+        ("GroupBox", 1, ""),
+        ("Edit", 2, ""),
+        ("StaticText", 3, ""),
+        ("Picture", 4, ""),
+        ("Other", 5, ""),
+    ],
+    "Align": [
+        ("Left", 0, ""),
+        ("Center", 1, ""),
+        ("Right", 2, ""),
+    ],
+}
+
+# Field types: int, handle (a window), bool, text (UTF-16), or an enumeration.
+STRUCTS = {
+    # What the page draws of a control.
+    "ControlDescription": [
+        ("id", "int"), ("kind", "ControlKind"), ("text", "text"),
+        ("x", "int"), ("y", "int"), ("cx", "int"), ("cy", "int"),  # pixels in the client area
+        ("isDefault", "bool"), ("readOnly", "bool"), ("multiLine", "bool"),
+        ("verticalScroll", "bool"), ("disabled", "bool"), ("hidden", "bool"),
+        ("noWrap", "bool"), ("align", "Align"), ("wantReturn", "bool"),
+        ("live", "bool"),  # read out when it changes
+        ("password", "bool"),
+        ("textLimit", "int"),  # characters the user may type or paste in; 0: none
+        ("mnemonic", "int"),  # lower-case character, or 0
+        ("prefix", "bool"),  # "&" marks the mnemonic
+    ],
+    # One entry of a popup menu.
+    "MenuEntry": [
+        ("id", "int"), ("separator", "bool"), ("enabled", "bool"),
+        ("text", "text"),  # with "&" before the mnemonic
+        ("shortcut", "text"),  # the key shown at the right, or empty
+    ],
+    # The results the page gives back.
+    "Action": [("kind", "ActionKind"), ("window", "handle"), ("id", "int"), ("a", "int"),
+               ("b", "int")],
+    "Units": [("cx", "int"), ("cy", "int")],
+    "Size": [("width", "int"), ("height", "int")],
+    "Point": [("x", "int"), ("y", "int")],
+    "Rect": [("left", "int"), ("top", "int"), ("right", "int"), ("bottom", "int")],
+}
+
+# (name, [(parameter, type)], result, what it does). Parameter types as
+# fields, plus bytes, latin1 (a byte string), a structure, or list:STRUCT.
+# A result is None, int, text or a structure; "async" marks the one call
+# that waits for the page.
+CALLS = [
+    ("nextAction", [], "Action", "async: waits, letting the page run, until the user acts"),
+    ("measureFont", [("pixels", "int")], "Units", "the dialog base units of the font at a size"),
+    ("setDialogKeys", [("window", "handle"), ("mnemonics", "text"), ("table", "latin1")], None,
+     "which keys the dialog manager takes, for the page to decide while the key event is "
+     "handled (see Dialog::DescribeDialogKeys)"),
+    ("createDialog", [("window", "handle"), ("templateId", "int"), ("title", "text"),
+                      ("width", "int"), ("height", "int"), ("sysMenu", "bool"),
+                      ("owner", "handle"), ("fontPixels", "int"), ("cellHeight", "int")], None,
+     "a dialog's frame and client area, hidden"),
+    ("createControl", [("window", "handle"), ("control", "ControlDescription")], None, ""),
+    ("labelControl", [("window", "handle"), ("index", "int"), ("labelIndex", "int"),
+                      ("shortcut", "int")], None,
+     "names a control after its label and gives the key that leads to it"),
+    ("setPicture", [("window", "handle"), ("id", "int"), ("file", "bytes"), ("icon", "bool"),
+                    ("cx", "int"), ("cy", "int")], None, "a picture control's .bmp or .ico"),
+    ("setCaptionIcon", [("window", "handle"), ("icoFile", "bytes")], None, "empty: none"),
+    ("setTitle", [("window", "handle"), ("text", "text")], None, ""),
+    ("controlText", [("window", "handle"), ("id", "int")], "text",
+     "as the page holds it: LF line ends"),
+    ("setControlText", [("window", "handle"), ("id", "int"), ("text", "text")], None, ""),
+    ("focusControl", [("window", "handle"), ("id", "int"), ("selectAll", "bool")], None, ""),
+    ("setSelection", [("window", "handle"), ("id", "int"), ("start", "int"), ("end", "int")],
+     None, "UTF-16 positions; a start of -1 takes the selection away"),
+    ("copySelection", [("window", "handle"), ("id", "int")], None, ""),
+    ("setPosition", [("window", "handle"), ("x", "int"), ("y", "int")], None, ""),
+    ("windowRect", [("window", "handle")], "Rect", "the frame on the page"),
+    ("clientOrigin", [("window", "handle")], "Point", ""),
+    ("show", [("window", "handle")], None, "a modal one over its owner makes the owner inert"),
+    ("destroy", [("window", "handle")], None, ""),
+    ("showMenu", [("window", "handle"), ("entries", "list:MenuEntry"), ("x", "int"),
+                  ("y", "int"), ("byKeyboard", "bool")], None, ""),
+    ("startMove", [("window", "handle")], None, "the system menu's Move"),
+    ("messageBox", [("key", "int"), ("owner", "handle"), ("text", "text"), ("caption", "text"),
+                    ("warning", "bool")], "Size",
+     "makes a message box, hidden, and gives its outer size"),
+    ("showMessageBox", [("key", "int"), ("x", "int"), ("y", "int")], None,
+     "places and shows it"),
+    ("beginPaint", [("window", "handle")], None, ""),
+    ("drawIcon", [("window", "handle"), ("icoFile", "bytes"), ("x", "int"), ("y", "int"),
+                  ("size", "int")], None, ""),
+    ("viewport", [], "Size", ""),
+    ("ended", [("exitCode", "int")], None, "the program has returned from WinMain"),
+]
+
+SCALARS = {"int": "int", "handle": "std::uintptr_t", "bool": "bool"}
+
+
+def pascal(name):
+    return name[0].upper() + name[1:]
+
+
+def cpp_type(t, in_struct=False):
+    if t in SCALARS:
+        return SCALARS[t]
+    if t in ENUMS:
+        return t
+    if t == "text":
+        return "std::u16string_view"
+    if t == "bytes":
+        return "std::span<const std::uint8_t>"
+    if t == "latin1":
+        return "std::string_view"
+    if t.startswith("list:"):
+        return "std::span<const %s>" % t[5:]
+    if t in STRUCTS:
+        return "const %s&" % t
+    raise ValueError(t)
+
+
+def c_args(name, t):
+    """The import's parameters for one argument, and the C++ expressions that pass it."""
+    if t in ("int", "handle"):
+        return [(SCALARS[t], name)], [name]
+    if t == "bool":
+        return [("int", name)], ["%s ? 1 : 0" % name]
+    if t in ENUMS:
+        return [("int", name)], ["static_cast<int>(%s)" % name]
+    if t == "text":
+        return ([("const char16_t*", name), ("int", name + "Length")],
+                ["%s.data()" % name, "static_cast<int>(%s.size())" % name])
+    if t == "bytes":
+        return ([("const std::uint8_t*", name), ("int", name + "Length")],
+                ["%s.data()" % name, "static_cast<int>(%s.size())" % name])
+    if t == "latin1":
+        return ([("const char*", name), ("int", name + "Length")],
+                ["%s.data()" % name, "static_cast<int>(%s.size())" % name])
+    if t in STRUCTS:
+        params, passed = [], []
+        for field, ft in STRUCTS[t]:
+            p, e = c_args(name + "_" + field, ft)
+            params += p
+            passed += [x.replace(name + "_" + field, name + "." + field, 1) for x in e]
+        return params, passed
+    raise ValueError(t)
+
+
+def js_value(name, t):
+    """The page's value of one argument, from the import's parameters."""
+    if t in ("int", "handle") or t in ENUMS:
+        return name
+    if t == "bool":
+        return "!!" + name
+    if t == "text":
+        return "tobrelBridge.text(%s, %sLength)" % (name, name)
+    if t == "bytes":
+        return "tobrelBridge.bytes(%s, %sLength)" % (name, name)
+    if t == "latin1":
+        return "tobrelBridge.latin1(%s, %sLength)" % (name, name)
+    if t in STRUCTS:
+        return "{ " + ", ".join("%s: %s" % (f, js_value(name + "_" + f, ft))
+                                for f, ft in STRUCTS[t]) + " }"
+    raise ValueError(t)
+
+
+def em_js(kind, ret, name, params, body):
+    plist = ", ".join("%s %s" % p for p in params)
+    return "%s(%s, %s, (%s), {\n%s\n});\n" % (kind, ret, name, plist, body)
+
+
+def write_header(out):
+    lines = ["// Generated by providers/web/page_protocol.py; do not edit.",
+             "#pragma once", "", "#include <cstdint>", "#include <span>", "#include <string>",
+             "#include <string_view>", "", "namespace web::page {", ""]
+    for name, members in ENUMS.items():
+        lines.append("enum class %s : int {" % name)
+        for member, value, what in members:
+            lines.append("    %s = %d,%s" % (member, value, "  // " + what if what else ""))
+        lines += ["};", ""]
+    for name, fields in STRUCTS.items():
+        lines.append("struct %s {" % name)
+        for field, t in fields:
+            default = " = false" if t == "bool" else "{}"
+            lines.append("    %s %s%s;" % (cpp_type(t, True), field, default))
+        lines += ["};", ""]
+    for name, params, result, what in CALLS:
+        if what:
+            what = what.replace("async: ", "")
+            lines.append("// " + what[0].upper() + what[1:].rstrip(".") + ".")
+        ret = "void" if result is None else ("std::u16string" if result == "text"
+                                             else result if result in STRUCTS else "int")
+        args = ", ".join("%s %s" % (cpp_type(t), p) for p, t in params)
+        lines.append("%s %s(%s);" % (ret, pascal(name), args))
+    lines += ["", "}  // namespace web::page", ""]
+    out.write_text("\n".join(lines))
+
+
+def write_source(out):
+    parts = ["// Generated by providers/web/page_protocol.py; do not edit.",
+             '#include "providers/web/page_protocol.h"', "", "#include <emscripten.h>", "",
+             "// clang-format off",
+             em_js("EM_JS", "void", "tobrel_page_take_text", [("char16_t*", "out")],
+                   "    tobrelBridge.takeText(out);")]
+    wrappers = []
+    for name, params, result, what in CALLS:
+        imp = "tobrel_page_" + name
+        c_params, passed, js_args, prelude = [], [], [], []
+        for p, t in params:
+            if t.startswith("list:"):
+                struct = t[5:]
+                item_params, item_passed = c_args("item", struct)
+                parts.append(em_js("EM_JS", "void", imp + "_" + p, item_params,
+                                   "    tobrelBridge.list.push(%s);" % js_value("item", struct)))
+                prelude.append("    for (const %s& item : %s) %s_%s(%s);" % (
+                    struct, p, imp, p, ", ".join(item_passed)))
+                js_args.append("tobrelBridge.takeList()")
+                continue
+            cp, e = c_args(p, t)
+            c_params += cp
+            passed += e
+            js_args.append(js_value(p, t))
+        call = "tobrelPage.%s(%s)" % (name, ", ".join(js_args))
+        is_async = what.startswith("async")
+        kind = "EM_ASYNC_JS" if is_async else "EM_JS"
+        if is_async:
+            call = "await " + call
+        if result is None:
+            parts.append(em_js(kind, "void", imp, c_params, "    %s;" % call))
+            body = "    %s(%s);" % (imp, ", ".join(passed))
+            ret = "void"
+        elif result == "int":
+            parts.append(em_js(kind, "int", imp, c_params, "    return %s;" % call))
+            body = "    return %s(%s);" % (imp, ", ".join(passed))
+            ret = "int"
+        elif result == "text":
+            parts.append(em_js(kind, "int", imp, c_params,
+                               "    return tobrelBridge.giveText(%s);" % call))
+            body = ("    std::u16string text(static_cast<std::size_t>(%s(%s)), u'\\0');\n"
+                    "    tobrel_page_take_text(text.data());\n    return text;"
+                    % (imp, ", ".join(passed)))
+            ret = "std::u16string"
+        else:
+            fields = STRUCTS[result]
+            js = "    const r = %s;\n" % call + "\n".join(
+                "    HEAP32[(out >> 2) + %d] = r.%s;" % (i, f) for i, (f, _) in enumerate(fields))
+            parts.append(em_js(kind, "void", imp, c_params + [("std::int32_t*", "out")], js))
+            body = ("    std::int32_t out[%d] = {};\n    %s(%s);\n    return {%s};" % (
+                len(fields), imp, ", ".join(passed + ["out"]), ", ".join(
+                    "static_cast<%s>(out[%d])" % (cpp_type(t, True), i)
+                    for i, (_, t) in enumerate(fields))))
+            ret = result
+        args = ", ".join("%s %s" % (cpp_type(t), p) for p, t in params)
+        wrappers.append("%s %s(%s) {\n%s\n}\n" % (ret, pascal(name), args,
+                                                 "\n".join(prelude + [body])))
+    parts += ["// clang-format on", "", "namespace web::page {", ""] + wrappers + [
+        "}  // namespace web::page", ""]
+    out.write_text("\n".join(parts))
+
+
+def write_js(out):
+    lines = ["// Generated by providers/web/page_protocol.py; do not edit.",
+             "// The protocol's enumerations, as the program passes them.",
+             "var tobrelProtocol = {"]
+    for name, members in ENUMS.items():
+        lines.append("  %s: Object.freeze({ %s })," % (
+            name, ", ".join("%s: %d" % (m, v) for m, v, _ in members)))
+    lines += ["};", ""]
+    out.write_text("\n".join(lines))
+
+
+def main():
+    out_dir = Path(sys.argv[1])
+    (out_dir / "providers" / "web").mkdir(parents=True, exist_ok=True)
+    write_header(out_dir / "providers" / "web" / "page_protocol.h")
+    write_source(out_dir / "providers" / "web" / "page_protocol.cpp")
+    write_js(out_dir / "providers" / "web" / "protocol.js")
+
+
+if __name__ == "__main__":
+    main()
