@@ -11,7 +11,10 @@ turn, RUNS times each.
     in the page, whose resolution is 0.1 ms;
   - the size of Tobrel.html and of its gzip.
 
-    bench/web/bench_web.py build-web/app/Tobrel.html [RUNS]
+    bench/web/bench_web.py build-web/app/Tobrel.html [RUNS [OTHER.html]]
+
+With OTHER.html (another build of the page, say the one before a change),
+it is loaded in the same turns, so that the two compare side by side.
 """
 import gzip
 import statistics
@@ -19,6 +22,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "web"))
+import engines  # noqa: E402
 import page as p  # noqa: E402
 
 # Installed before any of the page's scripts run: marks the main window
@@ -61,7 +65,7 @@ PROBE = r"""
 
 
 def measure(pg, url):
-    pg.driver.get(url)
+    pg.engine.get(url)
     painted = pg.wait(lambda: pg.js("return window.__bench.painted"), "the main window painted")
     pg.wait(lambda: pg.focused_id() == p.ATTENUATION, "the focus in the first field")
     pg.keys("2")  # replaces the selected "0": out of range
@@ -81,19 +85,22 @@ def main():
     page_file = Path(sys.argv[1]).resolve()
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     bare = (Path(__file__).resolve().parent / "bare.html").as_uri()
-    driver, _profile = p.start_chromium()
+    pages = [("Tobrel.html", page_file.as_uri()), ("bare page", bare)]
+    if len(sys.argv) > 3:
+        pages.insert(1, ("other page", Path(sys.argv[3]).resolve().as_uri()))
+    engine = engines.start("chromium")
     try:
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
-        pg = p.Page(driver, page_file.as_uri())
-        results = {"Tobrel.html": ([], [], []), "bare page": ([], [], [])}
-        measure(pg, page_file.as_uri())  # warm the browser's caches alike for both
-        measure(pg, bare)
+        engine.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+        pg = p.Page(engine, page_file.as_uri())
+        results = {name: ([], [], []) for name, _ in pages}
+        for _, url in pages:
+            measure(pg, url)  # warm the browser's caches alike for all
         for _ in range(runs):
-            for name, url in (("Tobrel.html", page_file.as_uri()), ("bare page", bare)):
+            for name, url in pages:
                 for series, value in zip(results[name], measure(pg, url)):
                     series.append(value)
     finally:
-        driver.quit()
+        engine.quit()
     data = page_file.read_bytes()
     print("Tobrel.html: %d bytes, %d bytes gzipped (gzip -9)" % (
         len(data), len(gzip.compress(data, 9))))
