@@ -86,3 +86,4 @@ class Firefox:
             except subprocess.TimeoutExpired:
                 self.bridge.kill()
                 self.bridge.wait()
+            self.bridge.stdout.close()

@@ -36,7 +36,7 @@ class WebKit(SeleniumEngine):
             self.service = Service("/usr/bin/WebKitWebDriver", env=env)
             self.service.start()
             self.driver = RemoteWebDriver(command_executor=self.service.service_url,
-                                          desired_capabilities=options.to_capabilities())
+                                          options=options)
             self._size_viewport()
         except BaseException:
             self.quit()
