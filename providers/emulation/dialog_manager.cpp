@@ -7,6 +7,8 @@ namespace emulation {
 
 namespace {
 
+bool IsDefaultButton(const DialogItem& item);
+
 bool WantsReturn(const DialogItem& item) {
     constexpr DWORD kBoth = win::kEsMultiLine | win::kEsWantReturn;
     return item.Kind() == ItemKind::Edit && (item.ItemStyle() & kBoth) == kBoth;
@@ -36,13 +38,18 @@ DialogAction PressDefault(DialogItems items, DialogItem* focused) {
     // A focused push button is the default while it has the focus.
     if (focused && focused->Kind() == ItemKind::PushButton)
         return Command(focused, focused->ItemId());
+    // A multi-line edit hands Enter on to the default button, which takes the focus.
+    const bool fromMultiLine = focused && focused->Kind() == ItemKind::Edit &&
+                               (DialogCode(*focused) & win::kDlgcWantAllKeys);
     DialogItem* target = nullptr;
     for (DialogItem* item : items)
         if (!target && IsDefaultButton(*item)) target = item;
     const int id = target ? target->ItemId() : IDOK;
     if (!target) target = ItemById(items, IDOK);
     if (target && !target->ItemEnabled()) return {};
-    return Command(target, id);
+    DialogAction command = Command(target, id);
+    command.focusFirst = fromMultiLine && target != nullptr;
+    return command;
 }
 
 DialogAction Mnemonic(DialogItems items, const DialogItem* focused, char16_t key) {
@@ -87,6 +94,42 @@ char16_t ItemMnemonic(const DialogItem& item) {
     }
 }
 
+UINT DialogCode(const DialogItem& item) {
+    switch (item.Kind()) {
+        case ItemKind::Edit:
+            return win::kDlgcWantChars | win::kDlgcHasSetSel | win::kDlgcWantArrows |
+                   ((item.ItemStyle() & win::kEsMultiLine) ? win::kDlgcWantAllKeys : 0);
+        case ItemKind::PushButton:
+            return win::kDlgcButton |
+                   (IsDefaultButton(item) ? win::kDlgcDefPushButton : win::kDlgcUndefPushButton);
+        case ItemKind::GroupBox:
+        case ItemKind::StaticText:
+        case ItemKind::Picture:
+            return win::kDlgcStatic;
+        case ItemKind::Other:
+            break;
+    }
+    return 0;
+}
+
+DialogItem* NextInGroup(DialogItems items, const DialogItem* from, bool forward) {
+    const std::size_t n = items.size();
+    const std::size_t at = IndexOf(items, from, n);
+    if (at == n) return nullptr;
+    // The group: from the WS_GROUP control at or before `from` to the next one.
+    std::size_t first = at;
+    while (first > 0 && !(items[first]->ItemStyle() & win::kWsGroup)) --first;
+    std::size_t end = at + 1;
+    while (end < n && !(items[end]->ItemStyle() & win::kWsGroup)) ++end;
+    const std::size_t size = end - first;
+    for (std::size_t step = 1; step < size; ++step) {
+        const std::size_t offset = forward ? step : size - step;
+        DialogItem* item = items[first + (at - first + offset) % size];
+        if (item->ItemVisible() && item->ItemEnabled()) return item;
+    }
+    return items[at];
+}
+
 bool CanTakeFocus(const DialogItem& item) {
     return (item.Kind() == ItemKind::PushButton || item.Kind() == ItemKind::Edit) &&
            item.ItemVisible() && item.ItemEnabled();
@@ -126,13 +169,18 @@ bool IsDialogKey(DialogItems items, const DialogItem* focused, const KeyStroke& 
             return false;
         case Key::Space:
             return altOnly && hasSystemMenu;
+        case Key::Left:
+        case Key::Right:
+        case Key::Up:
+        case Key::Down:
+            return plain && focused != nullptr && !(DialogCode(*focused) & win::kDlgcWantArrows);
         case Key::Character:
             break;
         case Key::Other:
             return false;
     }
     // Mnemonics: with Alt always; alone when the focused control takes no text.
-    const bool takesText = focused && focused->Kind() == ItemKind::Edit;
+    const bool takesText = focused && (DialogCode(*focused) & win::kDlgcWantChars);
     if (!altOnly && !(none && !takesText)) return false;
     if (key.character == 0) return false;
     const char16_t wanted = AnsiLower(key.character);
@@ -156,6 +204,14 @@ DialogAction DialogKeyAction(DialogItems items, DialogItem* focused, const KeySt
             return {DialogAction::Type::SystemMenu, nullptr, 0, DialogAction::Reason::Tab};
         case Key::Character:
             return Mnemonic(items, focused, AnsiLower(key.character));
+        case Key::Left:
+        case Key::Right:
+        case Key::Up:
+        case Key::Down: {
+            const bool forward = key.key == Key::Right || key.key == Key::Down;
+            DialogItem* next = NextInGroup(items, focused, forward);
+            return next == focused ? DialogAction{} : Focus(next, DialogAction::Reason::Mnemonic);
+        }
         case Key::Other:
             break;
     }

@@ -16,6 +16,12 @@
 //    disabled. An edit with ES_MULTILINE | ES_WANTRETURN keeps its Enter.
 //  - Escape and WM_CLOSE give IDCANCEL, unless the IDCANCEL button is disabled.
 //  - Alt+Space opens the system menu of a dialog with WS_SYSMENU.
+//  - The arrow keys move the focus to the next (Down, Right) or previous
+//    (Up, Left) visible, enabled control of the focused control's group,
+//    wrapping inside the group, labels included, unless the control keeps
+//    the arrows (DLGC_WANTARROWS): a group runs from a WS_GROUP control to
+//    the next one.
+//  - Which keys a control keeps is its WM_GETDLGCODE answer (DialogCode).
 #pragma once
 
 #include <optional>
@@ -45,7 +51,7 @@ class DialogItem {
 
 using DialogItems = std::span<DialogItem* const>;
 
-enum class Key { Other, Tab, Return, Escape, Space, Character };
+enum class Key { Other, Tab, Return, Escape, Space, Character, Left, Right, Up, Down };
 
 struct KeyStroke {
     Key key = Key::Other;
@@ -60,7 +66,19 @@ struct DialogAction {
     DialogItem* item = nullptr;  // Focus: where to; Command: the control, or null
     int id = 0;                  // Command: the command's id (BN_CLICKED)
     Reason reason = Reason::Tab;
+    // Command: the focus moves to the command's button first (Enter in a
+    // multi-line edit that does not keep it).
+    bool focusFirst = false;
 };
+
+// What a predefined control answers to WM_GETDLGCODE: an edit keeps
+// characters and arrows and takes EM_SETSEL (a multi-line one all keys), a
+// push button says whether it is the default, a label or group box is static.
+UINT DialogCode(const DialogItem& item);
+
+// The next (or previous) visible, enabled control in `from`'s group,
+// wrapping inside it; `from` itself when it is alone there.
+DialogItem* NextInGroup(DialogItems items, const DialogItem* from, bool forward);
 
 // The mnemonic of a caption, lower-cased ("&A" gives 'a', "&&" is no
 // mnemonic); 0 when it has none.

@@ -39,6 +39,20 @@ constexpr DWORD kSsLeftNoWordWrap = 0x0C;
 constexpr DWORD kSsBitmap = 0x0E;
 constexpr DWORD kSsNoPrefix = 0x80;
 
+// Messages beyond the program's, and WM_GETDLGCODE's answers.
+constexpr UINT kWmNextDlgCtl = 0x0028;
+constexpr UINT kWmGetDlgCode = 0x0087;
+constexpr UINT kEmGetSel = 0x00B0;
+constexpr UINT kDlgcWantArrows = 0x0001;
+constexpr UINT kDlgcWantTab = 0x0002;
+constexpr UINT kDlgcWantAllKeys = 0x0004;
+constexpr UINT kDlgcHasSetSel = 0x0008;
+constexpr UINT kDlgcDefPushButton = 0x0010;
+constexpr UINT kDlgcUndefPushButton = 0x0020;
+constexpr UINT kDlgcWantChars = 0x0080;
+constexpr UINT kDlgcStatic = 0x0100;
+constexpr UINT kDlgcButton = 0x2000;
+
 // The system command Move; Close is SC_CLOSE in the seam.
 constexpr WPARAM kScMove = 0xF010;
 
