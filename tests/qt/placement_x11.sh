@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Where the windows appear under a window manager (Xvfb and openbox, with a
 # panel along the top that the work area leaves out): the framed main window
-# centred in the work area, the framed About box and alert centred over it,
-# and a box over a main window moved half off the screen kept inside the
-# work area. Centres match within a pixel.
+# centred in the work area, the framed About box centred over it and the
+# alert centred in the work area, as USER32's message box is, and a box over
+# a main window moved half off the screen kept inside the work area. Centres
+# match within a pixel.
 #
 #   placement_x11.sh <path to Tobrel> <path to the equality probe>
 #
@@ -131,8 +132,8 @@ if [ -n "$main" ]; then
     xdotool key --delay 30 alt+a
     xdotool type --delay 20 -- "$equality"
     alert=$(window_named Tobrel "$main")
-    check_equal "the alert is centred over the main window" centred \
-        "$(centred "$(framed "${alert:-0}")" "$main_frame")"
+    check_equal "the alert is centred in the work area, not over the main window" centred \
+        "$(centred "$(framed "${alert:-0}")" "$work")"
     xdotool key Return
     wait_for_output "" sh -c "xdotool search --onlyvisible --name '^Tobrel\$' | grep -v -x $main" >/dev/null
     check "the main window has the focus back" has_focus "$main"
