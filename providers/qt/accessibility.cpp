@@ -3,10 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLineEdit>
-#include <QRect>
 
-#include "providers/emulation/dialog_manager.h"
-#include "providers/qt/dialog.h"
 #include "providers/qt/line_edit_accessible.h"
 #include "providers/qt/widgets.h"
 
@@ -54,51 +51,6 @@ void InstallAccessibility() {
         return true;
     }();
     (void)installed;
-}
-
-QString WithoutMnemonic(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;  // "&&" keeps one
-        out += text[i];
-    }
-    return out;
-}
-
-namespace {
-// A field whose label comes after it in template order (the About box's
-// notice under "WARNINGS:") takes the static text just above it, overlapping
-// it sideways, no further up than the field is high.
-const Control* LabelAbove(const Dialog& dialog, const Control& edit) {
-    const QRect field = edit.Widget()->geometry();
-    const Control* found = nullptr;
-    int nearest = field.height() + 1;
-    for (const auto& control : dialog.Controls()) {
-        if (control->Kind() != emulation::ItemKind::StaticText) continue;
-        const QRect label = control->Widget()->geometry();
-        const int gap = field.top() - (label.top() + label.height());
-        const bool besideEachOther = label.left() < field.right() && field.left() < label.right();
-        if (gap >= 0 && gap < nearest && besideEachOther) {
-            nearest = gap;
-            found = control.get();
-        }
-    }
-    return found;
-}
-}  // namespace
-
-void NameEditsAfterLabels(const Dialog& dialog) {
-    for (const auto& control : dialog.Controls()) {
-        if (control->Kind() != emulation::ItemKind::Edit) continue;
-        const auto* label =
-            static_cast<const Control*>(emulation::LabelBefore(dialog.Items(), *control));
-        if (label == nullptr || label->Widget()->accessibleName().isEmpty())
-            label = LabelAbove(dialog, *control);
-        control->Widget()->setAccessibleName(label ? label->Widget()->accessibleName() : QString());
-        if (auto* text = label ? dynamic_cast<StaticTextWidget*>(label->Widget()) : nullptr)
-            text->setBuddy(control->Widget());
-    }
 }
 
 }  // namespace qtwin

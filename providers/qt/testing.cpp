@@ -1,24 +1,27 @@
 #include <QImage>
 #include <QWidget>
 
-#include "providers/qt/dialog.h"
+#include "providers/emulation/window_model.h"
+#include "providers/qt/disabled_owner.h"
 #include "providers/qt/executable_module.h"
+#include "providers/qt/qt_driver.h"
 #include "providers/qt/qtwin_testing.h"
 #include "providers/qt/widgets.h"
 
 namespace qtwin::testing {
 
+using emulation::Dialog;
+using emulation::Window;
+
 QWidget* WidgetOf(HWND window) {
     Window* w = Window::FromHandle(window);
-    return w ? w->Widget() : nullptr;
+    return w ? qtwin::WidgetOf(*w) : nullptr;
 }
 
 HWND HandleOf(const QWidget* widget) {
     for (Dialog* d = Dialog::Active(); d != nullptr; d = d->Owner()) {
-        if (d->Widget() == widget) return d->Handle();
-        for (const auto& c : d->Controls())
-            if (widget && (c->Widget() == widget || c->Widget()->isAncestorOf(widget)))
-                return c->Handle();
+        if (qtwin::WidgetOf(*d) == widget) return d->Handle();
+        if (emulation::Control* c = ControlOfWidget(*d, widget)) return c->Handle();
     }
     return nullptr;
 }
@@ -43,7 +46,8 @@ std::vector<HWND> Controls(HWND dialog) {
 
 bool IsEnabled(HWND dialog) {
     Window* w = Window::FromHandle(dialog);
-    return w && w->AsDialog() && w->AsDialog()->IsEnabled();
+    Dialog* d = w ? w->AsDialog() : nullptr;
+    return d && d->IsEnabled() && !DisabledOwner::IsDisabled(qtwin::WidgetOf(*d));
 }
 
 QImage IconImage(HICON icon) {
@@ -53,7 +57,12 @@ QImage IconImage(HICON icon) {
 
 void SetIconic(HWND dialog, bool iconic) {
     Window* w = Window::FromHandle(dialog);
-    if (w && w->AsDialog()) w->AsDialog()->SetIconicForTesting(iconic);
+    Dialog* d = w ? w->AsDialog() : nullptr;
+    if (d == nullptr) return;
+    // A minimized window shows none of its controls.
+    d->Native<NativeDialog>().iconicForTesting = iconic;
+    for (const auto& c : d->Controls())
+        qtwin::WidgetOf(*c)->setVisible(!iconic && c->ItemVisible());
 }
 
 void SetClientSize(HWND dialog, int width, int height) {

@@ -6,20 +6,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "providers/qt/dialog.h"
+#include "providers/emulation/window_model.h"
+#include "providers/qt/qt_driver.h"
 
 namespace qtwin {
 
-DialogWidget::DialogWidget(Dialog& dialog, Qt::WindowFlags flags)
+DialogWidget::DialogWidget(emulation::Dialog& dialog, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), m_dialog(dialog) {}
 
 bool DialogWidget::event(QEvent* event) {
     // Keys that reach the dialog itself (no control has the focus) get the
     // dialog manager first, Tab included.
     if (event->type() == QEvent::KeyPress) {
-        if (m_dialog.HandleKey(nullptr, static_cast<QKeyEvent*>(event))) return true;
+        if (m_dialog.OnKey(nullptr, StrokeOf(static_cast<QKeyEvent*>(event)))) return true;
     } else if (event->type() == QEvent::ShortcutOverride) {
-        if (m_dialog.IsDialogKey(nullptr, static_cast<QKeyEvent*>(event))) {
+        if (m_dialog.OnKey(nullptr, StrokeOf(static_cast<QKeyEvent*>(event)), true)) {
             event->accept();
             return true;
         }
@@ -27,17 +28,23 @@ bool DialogWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void DialogWidget::paintEvent(QPaintEvent* event) { m_dialog.Paint(event); }
+void DialogWidget::paintEvent(QPaintEvent* event) {
+    // The background is drawn already; the program's WM_PAINT draws on it.
+    const QRect r = event->rect();
+    m_dialog.OnPaint({{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, true});
+    m_dialog.Native<NativeDialog>().painter.reset();
+}
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
     // The window closes only when the program ends the dialog.
     event->ignore();
-    if (m_dialog.IsEnabled()) m_dialog.CloseRequested();
+    m_dialog.OnCloseBox();
 }
 
 void DialogWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
-        m_dialog.PopupSystemMenu(event->globalPosition().toPoint(), true);
+        const QPoint at = event->globalPosition().toPoint();
+        m_dialog.OnSystemMenu({at.x(), at.y()}, true);
         event->accept();
         return;
     }

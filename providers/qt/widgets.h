@@ -10,13 +10,15 @@
 #include <QLabel>
 #include <QWidget>
 
-namespace qtwin {
-
+namespace emulation {
 class Dialog;
+}
+
+namespace qtwin {
 
 class DialogWidget final : public QWidget {
   public:
-    DialogWidget(Dialog& dialog, Qt::WindowFlags flags);
+    DialogWidget(emulation::Dialog& dialog, Qt::WindowFlags flags);
 
   protected:
     bool event(QEvent* event) override;
@@ -26,7 +28,7 @@ class DialogWidget final : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    Dialog& m_dialog;
+    emulation::Dialog& m_dialog;
 };
 
 // A label is a QLabel to assistive technology only: as the buddy of the edit

@@ -188,7 +188,8 @@ TEST_F(DialogManager, EditsNotifyAfterEveryChangeOfText) {
             expectUpdateThenChange("set to different text");
             EXPECT_EQ(static_cast<QLineEdit*>(WidgetOf(edit))->cursorPosition(), 0);
             SetWindowTextA(edit, "-3");
-            EXPECT_TRUE(recorder.log.empty()) << "setting equal text tells nobody";
+            // The real single-line edit notifies even when the text stays the same.
+            expectUpdateThenChange("set to the same text");
 
             QLineEdit* line = static_cast<QLineEdit*>(WidgetOf(edit));
             line->setFocus();
@@ -214,15 +215,14 @@ TEST_F(DialogManager, EditsNotifyAfterEveryChangeOfText) {
     Run(IDD_MAIN);
 }
 
-TEST_F(DialogManager, MultiLineEditSetByTextSendsUpdateButNoChange) {
+TEST_F(DialogManager, MultiLineEditSetByTextTellsNobody) {
+    // As the real multi-line edit: no EN_UPDATE, no EN_CHANGE for a set text.
     script.When(
         "the About box", [&] { return Up(); },
         [&] {
             recorder.Clear();
             SendMessageA(Item(IDC_NOTICE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one\r\ntwo"));
-            const auto updates = recorder.Commands(EN_UPDATE);
-            ASSERT_EQ(updates.size(), 1u);
-            EXPECT_EQ(LOWORD(updates[0].wParam), IDC_NOTICE);
+            EXPECT_TRUE(recorder.Commands(EN_UPDATE).empty());
             EXPECT_TRUE(recorder.Commands(EN_CHANGE).empty());
             EXPECT_EQ(Text(IDC_NOTICE), "one\r\ntwo");
             EXPECT_EQ(SendMessageA(Item(IDC_NOTICE), WM_GETTEXTLENGTH, 0, 0), 8);
@@ -479,7 +479,8 @@ TEST_F(DialogManager, ModalBoxesDisableTheOwnerAndGiveItsFocusBack) {
     EXPECT_EQ(Run(IDD_MAIN), IDOK);
 }
 
-TEST_F(DialogManager, AMessageBoxOpensCentredOverItsOwnerInsideTheWorkArea) {
+TEST_F(DialogManager, AMessageBoxOpensCentredOnTheWorkAreaWhereverItsOwnerIs) {
+    // As USER32's message box: centred on the work area, not over the owner.
     // A long text, so that the box's final size differs from its first.
     const char* text =
         "Text of the box, long enough to be wrapped by the box at the width it takes.";
@@ -494,34 +495,24 @@ TEST_F(DialogManager, AMessageBoxOpensCentredOverItsOwnerInsideTheWorkArea) {
         SetWindowPos(recorder.dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         SendMessageA(recorder.dialog, WM_COMMAND, MAKEWPARAM(IDC_RESULT, 77), 0);
     };
+    auto expectCentred = [&] {
+        const QRect shown = box()->frameGeometry();
+        EXPECT_LE(std::abs(shown.center().x() - work.center().x()), 1)
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_LE(std::abs(shown.center().y() - work.center().y()), 1);
+        EXPECT_TRUE(work.contains(shown));
+        QTest::keyClick(box(), Qt::Key_Return);
+    };
     script
         .When(
             "the main window", [&] { return Up(); }, [&] { openBox(40, 30); })
         .When(
-            "the box over it", [&] { return box() != nullptr; },
-            [&] {
-                const QRect owner = WidgetOf(recorder.dialog)->frameGeometry();
-                const QRect shown = box()->frameGeometry();
-                EXPECT_LE(std::abs(shown.center().x() - owner.center().x()), 1)
-                    << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                    << shown.height();
-                EXPECT_LE(std::abs(shown.center().y() - owner.center().y()), 1);
-                EXPECT_TRUE(work.contains(shown));
-                QTest::keyClick(box(), Qt::Key_Return);
-            })
+            "the box", [&] { return box() != nullptr; }, expectCentred)
         .When(
             "the owner in the bottom right corner", [&] { return box() == nullptr; },
             [&] { openBox(work.right() - 60, work.bottom() - 40); })
         .When(
-            "the box kept inside", [&] { return box() != nullptr; },
-            [&] {
-                const QRect shown = box()->frameGeometry();
-                EXPECT_TRUE(work.contains(shown)) << shown.x() << "," << shown.y() << " "
-                                                  << shown.width() << "x" << shown.height();
-                EXPECT_EQ(shown.right(), work.right());
-                EXPECT_EQ(shown.bottom(), work.bottom());
-                QTest::keyClick(box(), Qt::Key_Return);
-            })
+            "the box again", [&] { return box() != nullptr; }, expectCentred)
         .When(
             "the box gone", [&] { return box() == nullptr; },
             [&] { EndDialog(recorder.dialog, IDOK); });

@@ -1,0 +1,40 @@
+// A driver that draws nothing: the window model on its own, for the
+// contract suite and any test that needs no toolkit.
+//
+// Each window keeps what a toolkit would show (text, selection, geometry,
+// focus) in memory. The screen is 1024 x 768 with no panels, a dialog's
+// frame is Windows' for a dialog with a caption (3 pixels around, a caption
+// of 19 above), and the dialog font's base units are those of MS Sans Serif
+// 8 at 96 dpi, 6 x 13. The modal pump runs the tasks posted to it (Post);
+// the user's keys come from PressKey, as a toolkit's key events would.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "providers/emulation/driver.h"
+#include "providers/emulation/window_model.h"
+
+namespace nulldriver {
+
+// Runs `task` from the innermost modal pump, after the tasks before it.
+void Post(std::function<void()> task);
+
+// A key pressed and released in the active window: the dialog manager's
+// first, else the focused control's (an edit types a character, deletes
+// with Backspace, moves its caret with the arrows; a push button is
+// clicked with Space). `vk` is a Win32 virtual-key code.
+void PressKey(unsigned vk, bool shift, bool control, bool alt);
+
+// The control with the focus in the innermost dialog, or null.
+HWND Focus();
+
+// The message box now shown: its frame on the screen and its text.
+struct MessageBoxState {
+    bool shown = false;
+    RECT frame{};
+    std::u16string text, caption;
+};
+const MessageBoxState& OpenMessageBox();
+
+}  // namespace nulldriver
