@@ -9,13 +9,22 @@
 // the user's keys come from PressKey, as a toolkit's key events would.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "providers/emulation/driver.h"
 #include "providers/emulation/window_model.h"
 
 namespace nulldriver {
+
+class NullDriver;
+NullDriver& TheNullDriver();
+
+// Makes the null driver the model's, with `resFile` (a compiled .res image
+// that outlives its use) as the executable's resources.
+void Install(std::span<const std::uint8_t> resFile);
 
 // Runs `task` from the innermost modal pump, after the tasks before it.
 void Post(std::function<void()> task);
@@ -36,5 +45,8 @@ struct MessageBoxState {
     std::u16string text, caption;
 };
 const MessageBoxState& OpenMessageBox();
+
+// What WM_COPY put on the clipboard last.
+std::u16string ClipboardText();
 
 }  // namespace nulldriver
