@@ -4,6 +4,11 @@
 // it, so that the Qt provider and the browser provider share it and it is
 // tested without either:
 //
+//   window_model.h     the windows behind the handles: dialogs and controls,
+//                      their messages, notifications, keyboard, system menu,
+//                      modal runs and accessible names (USER32's calls over
+//                      it in user32.cpp)
+//   driver.h           what a toolkit does for the window model
 //   resource_file.h    the compiled .res image: entries found by type and
 //                      name (ResourceId::FromArgument reads a Win32 name
 //                      argument), and string tables (ResourceFile::String)
@@ -29,7 +34,8 @@
 //   edit_limit.h       how much text an edit takes from the user
 //
 // Text is UTF-16 (std::u16string) on this side, as in the resources; the
-// provider converts to its toolkit's strings. Nothing here keeps global state.
+// provider converts to its toolkit's strings. Only the window model keeps
+// global state: its live windows and the driver.
 #pragma once
 
 #include "providers/emulation/ansi.h"

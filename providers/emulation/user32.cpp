@@ -85,8 +85,8 @@ BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
         const emulation::Size size = TheDriver().ClientSize(*d);
         *rect = {0, 0, size.cx, size.cy};
     } else {
-        const RECT& r = w->AsControl()->Rect();
-        *rect = {0, 0, r.right - r.left, r.bottom - r.top};
+        const emulation::Size size = w->AsControl()->ClientSize();
+        *rect = {0, 0, size.cx, size.cy};
     }
     return TRUE;
 }

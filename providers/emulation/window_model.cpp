@@ -166,7 +166,10 @@ Control::Control(Dialog& dialog, const DialogItemTemplate& item, const ResourceF
       m_id(static_cast<std::int16_t>(item.id)),
       m_kind(KindOf(item)),
       m_text(item.text.IsOrdinal() || m_kind == ItemKind::Picture ? std::u16string()
-                                                                  : item.text.name) {
+                                                                  : item.text.name),
+      // A dialog draws a bordered edit with the sunken 3-D edge.
+      m_edge(m_kind == ItemKind::Edit &&
+             ((item.style & win::kWsBorder) || (item.exStyle & win::kWsExClientEdge))) {
     if (IsMultiLine()) m_text = WithoutCr(m_text);
     const BaseUnits u = dialog.Units();
     const int x = DluToPixelsX(item.x, u), y = DluToPixelsY(item.y, u);
@@ -182,6 +185,12 @@ Control::~Control() { m_native.reset(); }
 void Control::SetRect(const RECT& rect) {
     m_rect = rect;
     if (m_native) TheDriver().MoveControl(*this, rect);
+}
+
+Size Control::ClientSize() const {
+    const LONG edge = m_edge ? 2 : 0;
+    return {std::max<LONG>(0, m_rect.right - m_rect.left - 2 * edge),
+            std::max<LONG>(0, m_rect.bottom - m_rect.top - 2 * edge)};
 }
 
 bool Control::IsMultiLine() const {

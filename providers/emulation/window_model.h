@@ -77,6 +77,8 @@ class Control final : public Window, public DialogItem {
     int Id() const { return m_id; }
     const RECT& Rect() const { return m_rect; }  // in the dialog's client area
     void SetRect(const RECT& rect);
+    // The client area's size: inside an edit's sunken edge.
+    Size ClientSize() const;
     bool IsMultiLine() const;
     bool IsReadOnly() const;
     bool IsDefaultButton() const;
@@ -113,6 +115,7 @@ class Control final : public Window, public DialogItem {
     ItemKind m_kind;
     std::u16string m_text;
     RECT m_rect{};
+    bool m_edge;  // an edit's sunken edge, 2 pixels all round
 };
 
 class Menu {
