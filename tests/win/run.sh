@@ -14,10 +14,11 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build-win}" && pwd) || exit 2
 exe=$build/app/Tobrel.EXE
 bin=$build/tests/win
+contract=$build/tests/contract/contract.exe
 # The test programs are outside the build's default target.
 cmake --build "$build" --target tobrel tobrel_win_tests || exit 2
 for f in "$exe" "$bin/driver.exe" "$bin/window_probe.dll" "$bin/fpu_probe.exe" \
-         "$bin/equality_probe.exe" "$bin/text_probe.exe"; do
+         "$bin/equality_probe.exe" "$bin/text_probe.exe" "$contract"; do
   [ -f "$f" ] || { echo "missing $f after building $build" >&2; exit 2; }
 done
 homepage=$(sed -n 's/^TOBREL_HOMEPAGE:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -135,6 +136,11 @@ run driver 120 "$bin/driver.exe" "$(winpath "$exe")" "$(winpath "$bin/window_pro
 cat "$tmp/driver.out"
 count_results <"$tmp/driver.out"
 echo "driver ran in $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
+echo "== the Win32 contract on the real USER32 (the reference of tests/contract)"
+run contract 120 "$contract"
+cat "$tmp/contract.out"
+count_results <"$tmp/contract.out"
 
 echo "== the README's way to start it"
 # tools/win/wine-run.sh in this prefix (it has the fonts, so the wrapper

@@ -1,0 +1,51 @@
+// The contract's adapter for the null driver: keys go in as the driver's
+// key events, steps run as tasks of its modal pump.
+#include <memory>
+
+#include "providers/null/null_driver.h"
+#include "providers/qt/embedded_res.h"
+#include "tests/contract/contract.h"
+
+namespace contract::target {
+
+namespace {
+struct Ticker {
+    std::function<bool()> tick;
+    bool done = false;
+};
+
+// The next tick is posted before this one runs, so that a step that opens
+// a modal box finds it in the box's pump.
+void Schedule(const std::shared_ptr<Ticker>& ticker) {
+    nulldriver::Post([ticker] {
+        if (ticker->done) return;
+        Schedule(ticker);
+        if (!ticker->tick()) ticker->done = true;
+    });
+}
+}  // namespace
+
+const char* Name() { return "null"; }
+
+bool Start(int, char**) {
+    nulldriver::Install(qtwin::EmbeddedResources());
+    return true;
+}
+
+void RunTicks(HWND, std::function<bool()> tick) {
+    Schedule(std::make_shared<Ticker>(Ticker{std::move(tick)}));
+}
+
+void PressKey(unsigned vk, Mods mods) {
+    nulldriver::PressKey(vk, mods.shift, mods.control, mods.alt);
+}
+
+HWND Focus() { return nulldriver::Focus(); }
+
+bool MessageBoxFrame(RECT* frame) {
+    const nulldriver::MessageBoxState& box = nulldriver::OpenMessageBox();
+    if (box.shown && frame) *frame = box.frame;
+    return box.shown;
+}
+
+}  // namespace contract::target

@@ -1,0 +1,82 @@
+// The contract's adapter for the real USER32 (under Wine, or Windows): keys
+// go in through SendInput as the keyboard's would, steps run from a timer
+// of the modal loop once no input is waiting.
+#include <map>
+#include <memory>
+
+#include "tests/contract/contract.h"
+
+namespace contract::target {
+
+namespace {
+struct Ticker {
+    HWND dialog;
+    std::function<bool()> tick;
+};
+
+std::map<UINT_PTR, std::shared_ptr<Ticker>>& Tickers() {
+    static std::map<UINT_PTR, std::shared_ptr<Ticker>> tickers;
+    return tickers;
+}
+
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    const auto it = Tickers().find(id);
+    if (it == Tickers().end()) return;
+    const std::shared_ptr<Ticker> ticker = it->second;
+    // The keys before, and what handling them posted, must have been
+    // handled, and the dialog shown.
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) != 0 || !IsWindowVisible(ticker->dialog))
+        return;
+    if (!ticker->tick()) {
+        KillTimer(nullptr, id);
+        Tickers().erase(id);
+    }
+}
+
+void Send(WORD vk, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+}
+
+// The modal box now active: a shown window that no session runs.
+HWND ActiveBox() {
+    const HWND active = GetActiveWindow();
+    if (active == nullptr || !IsWindowVisible(active)) return nullptr;
+    for (const auto& [id, ticker] : Tickers())
+        if (ticker->dialog == active) return nullptr;
+    return active;
+}
+}  // namespace
+
+const char* Name() { return "USER32"; }
+
+bool Start(int, char**) { return true; }
+
+void RunTicks(HWND dialog, std::function<bool()> tick) {
+    const UINT_PTR id = SetTimer(nullptr, 0, 20, &OnTimer);
+    Tickers()[id] = std::make_shared<Ticker>(Ticker{dialog, std::move(tick)});
+}
+
+void PressKey(unsigned vk, Mods mods) {
+    if (mods.control) Send(VK_CONTROL, false);
+    if (mods.alt) Send(VK_MENU, false);
+    if (mods.shift) Send(VK_SHIFT, false);
+    Send(static_cast<WORD>(vk), false);
+    Send(static_cast<WORD>(vk), true);
+    if (mods.shift) Send(VK_SHIFT, true);
+    if (mods.alt) Send(VK_MENU, true);
+    if (mods.control) Send(VK_CONTROL, true);
+}
+
+HWND Focus() { return GetFocus(); }
+
+bool MessageBoxFrame(RECT* frame) {
+    const HWND box = ActiveBox();
+    if (box && frame) GetWindowRect(box, frame);
+    return box != nullptr;
+}
+
+}  // namespace contract::target
