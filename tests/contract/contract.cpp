@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         for (const std::string& f : failures) std::printf("       %s\n", f.c_str());
         ++failed;
     }
+    target::Stop();
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

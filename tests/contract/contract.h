@@ -44,6 +44,8 @@ namespace target {
 const char* Name();
 // Sets the target up (toolkit, resources); false when it cannot run here.
 bool Start(int argc, char** argv);
+// Takes down what Start set up, once every check has run.
+void Stop();
 // Calls `tick` from the modal loop now running over and over, each time
 // once the input before has been handled, until it returns false.
 void RunTicks(HWND dialog, std::function<bool()> tick);

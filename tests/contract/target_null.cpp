@@ -32,6 +32,8 @@ bool Start(int, char**) {
     return true;
 }
 
+void Stop() {}
+
 void RunTicks(HWND, std::function<bool()> tick) {
     Schedule(std::make_shared<Ticker>(Ticker{std::move(tick)}));
 }

@@ -76,9 +76,15 @@ Qt::Key QtKey(unsigned vk) {
 const char* Name() { return "Qt"; }
 
 bool Start(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int qtArgc = argc;
     g_application = new QApplication(qtArgc, argv);
     return qtwin::RegisterResources(qtwin::EmbeddedResources());
+}
+
+void Stop() {
+    delete g_application;
+    g_application = nullptr;
 }
 
 void RunTicks(HWND dialog, std::function<bool()> tick) {

@@ -55,6 +55,8 @@ const char* Name() { return "USER32"; }
 
 bool Start(int, char**) { return true; }
 
+void Stop() {}
+
 void RunTicks(HWND dialog, std::function<bool()> tick) {
     const UINT_PTR id = SetTimer(nullptr, 0, 20, &OnTimer);
     Tickers()[id] = std::make_shared<Ticker>(Ticker{dialog, std::move(tick)});
