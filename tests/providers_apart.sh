@@ -6,7 +6,7 @@
 #   tests/providers_apart.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
-providers=(qt web)
+providers=(qt web null)
 found=0
 for own in "${providers[@]}"; do
   for other in "${providers[@]}"; do

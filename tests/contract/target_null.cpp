@@ -2,8 +2,8 @@
 // key events, steps run as tasks of its modal pump.
 #include <memory>
 
+#include "providers/emulation/embedded_res.h"
 #include "providers/null/null_driver.h"
-#include "providers/qt/embedded_res.h"
 #include "tests/contract/contract.h"
 
 namespace contract::target {
@@ -28,7 +28,7 @@ void Schedule(const std::shared_ptr<Ticker>& ticker) {
 const char* Name() { return "null"; }
 
 bool Start(int, char**) {
-    nulldriver::Install(qtwin::EmbeddedResources());
+    nulldriver::Install(emulation::EmbeddedResources());
     return true;
 }
 

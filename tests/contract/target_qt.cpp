@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "providers/qt/embedded_res.h"
+#include "providers/emulation/embedded_res.h"
 #include "providers/qt/qtwin.h"
 #include "providers/qt/qtwin_testing.h"
 #include "tests/contract/contract.h"
@@ -79,7 +79,7 @@ bool Start(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int qtArgc = argc;
     g_application = new QApplication(qtArgc, argv);
-    return qtwin::RegisterResources(qtwin::EmbeddedResources());
+    return qtwin::RegisterResources(emulation::EmbeddedResources());
 }
 
 void Stop() {
