@@ -9,6 +9,8 @@
 #   tools/install-deps.sh test      every set above and the test tools: all
 #                                   builds, tests, checks (default)
 #   tools/install-deps.sh --print SET   prints the set's apt options and packages, installs nothing
+#   tools/install-deps.sh --print-bare SET   prints the packages it installs
+#                                   without recommendations whatever the set
 #
 # Each set is the least its job needs; tools/run-set-check.sh asks apt-get
 # what each would install on a bare system. One package a line, each list in
@@ -131,15 +133,17 @@ test_packages_bare=(
 )
 
 usage() {
-  echo "usage: $0 [--print] [run|package|windows|web|test]" >&2
+  echo "usage: $0 [--print|--print-bare] [run|package|windows|web|test]" >&2
   exit 2
 }
 
 print_only=""
-if [ "${1:-}" = --print ]; then
-  print_only=yes
-  shift
-fi
+case ${1:-} in
+  --print | --print-bare)
+    print_only=$1
+    shift
+    ;;
+esac
 set_name=${1:-test}
 # Without recommendations where a set's job needs none of them.
 apt_options=(--no-install-recommends)
@@ -160,9 +164,12 @@ esac
 [ $# -le 1 ] || usage
 # Each package once, in the order first named.
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
-if [ -n "$print_only" ]; then
+if [ "$print_only" = --print ]; then
   echo "${apt_options[*]}"
-  printf '%s\n' "${packages[@]}" "${bare_packages[@]}"
+  printf '%s\n' "${packages[@]}"
+  exit 0
+elif [ -n "$print_only" ]; then
+  [ ${#bare_packages[@]} -eq 0 ] || printf '%s\n' "${bare_packages[@]}"
   exit 0
 fi
 

@@ -29,16 +29,24 @@ web_only='emscripten|binaryen|nodejs'
 web_not='chromium.*|googletest|libgtest-dev|libgmock-dev|libbenchmark-dev|xvfb|xserver-xvfb|openbox|xdotool|python3-selenium|lintian|shellcheck|git|qt6-.*|libqt6.*|wine.*|.*:i386'
 test_only='clang.*|libclang.*|llvm.*|xvfb|xserver-xvfb|openbox|xdotool|libgtest-dev|googletest|libbenchmark-dev|locales|chromium.*|imagemagick.*|lintian|shellcheck|git'
 
-# pulled SET: every package installing SET onto a bare system would install
-# (asked once a set: apt-get takes half a minute over the test set).
+# pulled SET: every package installing SET onto a bare system would install,
+# its packages with the set's options and then those it takes without
+# recommendations (asked once a set: apt-get takes half a minute over the
+# test set).
 pulled() {
-  local options packages answer="$harness_dir/pulled-$1"
+  local options packages bare answer="$harness_dir/pulled-$1"
   if [ ! -s "$answer" ]; then
     options=$(bash "$root/tools/install-deps.sh" --print "$1" | head -n 1)
     mapfile -t packages < <(bash "$root/tools/install-deps.sh" --print "$1" | tail -n +2)
-    # shellcheck disable=SC2086 # the options are words
-    apt-get -s -o Dir::State::status="$harness_dir/status" install $options "${packages[@]}" |
-      awk '/^Inst /{print $2}' | sort >"$answer"
+    mapfile -t bare < <(bash "$root/tools/install-deps.sh" --print-bare "$1")
+    {
+      # shellcheck disable=SC2086 # the options are words
+      apt-get -s -o Dir::State::status="$harness_dir/status" install $options "${packages[@]}" &&
+        if [ ${#bare[@]} -gt 0 ]; then
+          apt-get -s -o Dir::State::status="$harness_dir/status" install --no-install-recommends \
+            "${bare[@]}"
+        fi
+    } | awk '/^Inst /{print $2}' | sort -u >"$answer"
   fi
   cat "$answer"
 }
