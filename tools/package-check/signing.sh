@@ -121,8 +121,11 @@ signed_installer_installs() {
 release_files=()
 gather() {
   local file
-  cmake --build "$native" --target package >/dev/null &&
-    cmake --build "$native" --target package_source >/dev/null || return 1
+  if ! { cmake --build "$native" --target package && cmake --build "$native" --target package_source; } \
+    >"$work/native-packages.log" 2>&1; then
+    tail -n 20 "$work/native-packages.log"
+    return 1
+  fi
   for file in "$native"/packages/tobrel_*.deb "$native"/packages/tobrel-*.tar.xz \
     "$work"/signed/Tobrel-*-win32.zip "$work"/signed/Tobrel-*-setup.exe ${web:+"$web/app/Tobrel.html"}; do
     [ -f "$file" ] || { echo "missing $file"; return 1; }
@@ -166,7 +169,7 @@ changed_file_fails() {
   changed "$work/release/$name" "$work/changed" && mv "$work/changed" "$work/release/$name" || return 1
   ! gpg --batch --verify "$work/release/$name.asc" "$work/release/$name" 2>/dev/null ||
     { echo "$name changed, and its signature still verifies"; return 1; }
-  ! (cd "$work/release" && sha256sum -c --strict --quiet SHA256SUMS 2>/dev/null) ||
+  ! (cd "$work/release" && sha256sum -c --strict --quiet SHA256SUMS >/dev/null 2>&1) ||
     { echo "$name changed, and SHA256SUMS still matches"; return 1; }
   echo "$name changed by one byte: signature and sum fail"
 }
