@@ -12,6 +12,8 @@
 #include <array>
 #include <string_view>
 
+#include "providers/emulation/dialog_units.h"
+
 namespace emulation {
 
 struct TextFont {
@@ -29,6 +31,12 @@ struct TextFont {
         return width;
     }
 };
+
+// The base units the font gives a dialog: its average letter width and height.
+inline BaseUnits BaseUnitsOf(const TextFont& font) {
+    return {AverageCharWidth(font.Width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+            font.height};
+}
 
 // The dialog font: "MS Sans Serif" 8 pt at 96 dpi.
 const TextFont& DialogTextFont();

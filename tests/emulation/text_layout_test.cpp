@@ -40,6 +40,9 @@ TEST(TextFont, TheDialogFontGivesTheDialogBaseUnits) {
     EXPECT_EQ(emulation::AverageCharWidth(
                   font.Width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
               6);
+    EXPECT_EQ(emulation::BaseUnitsOf(font).cx, 6);
+    EXPECT_EQ(emulation::BaseUnitsOf(font).cy, 13);
+    EXPECT_EQ(emulation::BaseUnitsOf(emulation::MessageTextFont()).cx, 6);
     struct Case {
         const char* text;
         int width;
