@@ -6,6 +6,7 @@
 #include "providers/emulation/ansi.h"
 #include "providers/emulation/handle_registry.h"
 #include "providers/emulation/resource_file.h"
+#include "providers/emulation/text_font.h"
 #include "providers/emulation/win32_styles.h"
 
 namespace emulation {
@@ -169,7 +170,10 @@ Control::Control(Dialog& dialog, const DialogItemTemplate& item, const ResourceF
                                                                   : item.text.name),
       // A dialog draws a bordered edit with the sunken 3-D edge.
       m_edge(m_kind == ItemKind::Edit &&
-             ((item.style & win::kWsBorder) || (item.exStyle & win::kWsExClientEdge))) {
+             ((item.style & win::kWsBorder) || (item.exStyle & win::kWsExClientEdge))),
+      // Text is laid out in the dialog font at 96 dpi, whatever face and
+      // scale draw it, so that it breaks as in Windows.
+      m_layoutWidth(DluToPixelsX(item.cx, BaseUnitsOf(DialogTextFont()))) {
     if (IsMultiLine()) m_text = WithoutCr(m_text);
     const BaseUnits u = dialog.Units();
     const int x = DluToPixelsX(item.x, u), y = DluToPixelsY(item.y, u);
@@ -191,6 +195,14 @@ Size Control::ClientSize() const {
     const LONG edge = m_edge ? 2 : 0;
     return {std::max<LONG>(0, m_rect.right - m_rect.left - 2 * edge),
             std::max<LONG>(0, m_rect.bottom - m_rect.top - 2 * edge)};
+}
+
+std::vector<TextLine> Control::TextLines() const {
+    const DWORD type = Style() & win::kSsTypeMask;
+    const bool wraps = type == win::kSsLeft || type == win::kSsCenter || type == win::kSsRight;
+    if (m_kind != ItemKind::StaticText || !wraps) return {{0, m_text.size()}};
+    return WrapStaticText(std::u16string_view(m_text), m_layoutWidth, DialogTextFont(),
+                          !(Style() & win::kSsNoPrefix));
 }
 
 bool Control::IsMultiLine() const {

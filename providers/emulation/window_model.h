@@ -23,6 +23,7 @@
 #include "providers/emulation/driver.h"
 #include "providers/emulation/modal_state.h"
 #include "providers/emulation/system_menu.h"
+#include "providers/emulation/text_layout.h"
 #include "win32/win32.h"
 
 namespace emulation {
@@ -85,6 +86,10 @@ class Control final : public Window, public DialogItem {
     // The text as the widget shows it: a caption, or an edit's text with LF
     // line ends. A label's keeps its "&".
     const std::u16string& ShownText() const { return m_text; }
+    // A label's text in the lines it is drawn in, runs of ShownText() broken
+    // as USER32 breaks them in the dialog font at the template's width
+    // (text_layout.h); one line when the label does not wrap.
+    std::vector<TextLine> TextLines() const;
     // WM_GETDLGCODE's answer: which keys the control keeps from the dialog manager.
     UINT DialogCode() const;
 
@@ -115,7 +120,8 @@ class Control final : public Window, public DialogItem {
     ItemKind m_kind;
     std::u16string m_text;
     RECT m_rect{};
-    bool m_edge;  // an edit's sunken edge, 2 pixels all round
+    bool m_edge;        // an edit's sunken edge, 2 pixels all round
+    int m_layoutWidth;  // the template's width in pixels of the dialog font
 };
 
 class Menu {
