@@ -162,13 +162,21 @@ QWidget* MakeStatic(emulation::Control& control, NativeControl& native, QWidget*
     const int align = type == win::kSsCenter  ? Qt::AlignHCenter
                       : type == win::kSsRight ? Qt::AlignRight
                                               : Qt::AlignLeft;
-    const bool wrap = type == win::kSsLeft || type == win::kSsCenter || type == win::kSsRight;
-    native.label = new StaticTextWidget(parent, FromUtf16(control.ShownText()), align, wrap,
-                                        !(item.style & win::kSsNoPrefix));
+    native.label =
+        new StaticTextWidget(parent, FromUtf16(control.ShownText()), LinesOf(control), align,
+                             !(item.style & win::kSsNoPrefix), control.TopDialog().Units().cy);
     return native.label;
 }
 
 }  // namespace
+
+QStringList LinesOf(const emulation::Control& control) {
+    const std::u16string_view text = control.ShownText();
+    QStringList lines;
+    for (const emulation::TextLine& line : control.TextLines())
+        lines.append(FromUtf16(text.substr(line.start, line.length)));
+    return lines;
+}
 
 std::unique_ptr<NativeControl> CreateControlWidget(emulation::Control& control,
                                                    const emulation::DialogItemTemplate& item,

@@ -287,7 +287,7 @@ class QtDriver final : public emulation::Driver {
         if (native.multiLine) native.multiLine->setPlainText(q);
         if (native.push) native.push->setText(q);
         if (native.group) native.group->SetText(q);
-        if (native.label) native.label->SetText(q);
+        if (native.label) native.label->SetText(q, LinesOf(control));
         native.settingText = false;
     }
     void SetSelection(Control& control, int anchor, int caret) override {

@@ -9,6 +9,7 @@
 
 #include <QMargins>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 
 #include "providers/emulation/driver.h"
@@ -68,6 +69,9 @@ void RouteKeysToDialog(emulation::Control& control, QWidget* widget);
 // The frame around a top-level window: Qt's once it knows it, else what the
 // window manager announced (frame_extents.h).
 QMargins FrameMarginsOf(const QWidget* window, const QMargins& announced);
+
+// A label's lines as the model breaks its text, for its widget to draw.
+QStringList LinesOf(const emulation::Control& control);
 
 // The control's widget, made as its class and style ask (controls.cpp).
 std::unique_ptr<NativeControl> CreateControlWidget(emulation::Control& control,

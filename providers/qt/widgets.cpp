@@ -56,18 +56,19 @@ void DialogWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-StaticTextWidget::StaticTextWidget(QWidget* parent, const QString& text, int alignment,
-                                   bool wordWrap, bool prefix)
+StaticTextWidget::StaticTextWidget(QWidget* parent, const QString& text, const QStringList& lines,
+                                   int alignment, bool prefix, int lineHeight)
     : QLabel(parent),
-      m_flags(alignment | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0) |
-              (prefix ? Qt::TextShowMnemonic : 0)) {
+      m_flags(alignment | Qt::AlignTop | Qt::TextSingleLine | (prefix ? Qt::TextShowMnemonic : 0)),
+      m_lineHeight(lineHeight) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setTextFormat(Qt::PlainText);
-    SetText(text);
+    SetText(text, lines);
 }
 
-void StaticTextWidget::SetText(const QString& text) {
+void StaticTextWidget::SetText(const QString& text, const QStringList& lines) {
     m_text = text;
+    m_lines = lines;
     // QLabel's text, where "&" marks the mnemonic; with SS_NOPREFIX there is none.
     setText((m_flags & Qt::TextShowMnemonic)
                 ? text
@@ -85,7 +86,11 @@ void StaticTextWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(rect(), m_flags, m_text);
+    int top = 0;
+    for (const QString& line : m_lines) {
+        painter.drawText(QRect(0, top, width(), m_lineHeight), m_flags, line);
+        top += m_lineHeight;
+    }
 }
 
 GroupBoxWidget::GroupBoxWidget(QWidget* parent, const QString& text)

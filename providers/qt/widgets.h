@@ -34,11 +34,12 @@ class DialogWidget final : public QWidget {
 // A label is a QLabel to assistive technology only: as the buddy of the edit
 // it names, it gives the edit its labelled-by relation and its mnemonic. It
 // draws itself, and its mnemonic is the dialog manager's, not Qt's shortcut.
+// It draws the lines the model breaks its text into, one `lineHeight` apart.
 class StaticTextWidget final : public QLabel {
   public:
-    StaticTextWidget(QWidget* parent, const QString& text, int alignment, bool wordWrap,
-                     bool prefix);
-    void SetText(const QString& text);
+    StaticTextWidget(QWidget* parent, const QString& text, const QStringList& lines, int alignment,
+                     bool prefix, int lineHeight);
+    void SetText(const QString& text, const QStringList& lines);
 
   protected:
     bool event(QEvent* event) override;
@@ -46,7 +47,9 @@ class StaticTextWidget final : public QLabel {
 
   private:
     QString m_text;
+    QStringList m_lines;
     int m_flags;
+    int m_lineHeight;
 };
 
 // A group box: an etched frame whose top line the caption interrupts.

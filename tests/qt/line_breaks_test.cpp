@@ -1,0 +1,114 @@
+// Every static text of both dialogs breaks where Tobrel.EXE breaks it under
+// Wine (tests/win/dialog_lines.txt, which tests/win/run.sh checks against
+// USER32), at the scale of the run: read off the drawn pixels, each line one
+// base-unit height below the last, its ink ending where its text ends.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "providers/qt/qtwin_testing.h"
+#include "res/resource.h"
+#include "tests/qt/program.h"
+#include "win32/win32.h"
+
+namespace {
+
+using qtwin::testing::WidgetOf;
+
+constexpr int kLine = 13;  // a line, in device-independent pixels
+
+// The statics' lines from the Wine measurement: dialog -> control index
+// (1-based, template order) -> lines.
+using Lines = std::map<int, std::map<int, QStringList>>;
+
+Lines ExpectedLines() {
+    QFile file(QStringLiteral(TOBREL_DIALOG_LINES));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << TOBREL_DIALOG_LINES;
+    Lines lines;
+    int dialog = 0;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromLatin1(raw);
+        if (line.startsWith(QLatin1String("# main window"))) dialog = IDD_MAIN;
+        if (line.startsWith(QLatin1String("# About box"))) dialog = IDD_ABOUT;
+        if (!line.startsWith(QLatin1String("static "))) continue;
+        const QStringList fields = line.split(QLatin1Char(' '));
+        const int index = fields[1].toInt();
+        const QString text = line.section(QLatin1Char(' '), 3);
+        lines[dialog][index] = text.split(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// For each band of one line height, the right end of its ink (in
+// device-independent pixels), or -1 where the band has none. The last band
+// may be cut short by the label's bottom ("SWR:" shows 11 of its 13 rows).
+std::vector<int> InkEnds(QWidget* label) {
+    const QImage shot = label->grab().toImage();
+    const double scale = shot.devicePixelRatio();
+    const int band = static_cast<int>(kLine * scale);
+    std::vector<int> ends;
+    for (int top = 0; top < shot.height(); top += band) {
+        int end = -1;
+        for (int y = top; y < std::min(top + band, shot.height()); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 128) end = std::max(end, x);
+        ends.push_back(end < 0 ? -1 : static_cast<int>((end + 1) / scale));
+    }
+    return ends;
+}
+
+void ExpectDrawnAs(HWND dialog, const std::map<int, QStringList>& expected) {
+    const std::vector<HWND> controls = qtwin::testing::Controls(dialog);
+    for (const auto& [index, lines] : expected) {
+        SCOPED_TRACE("control " + std::to_string(index) + ": " +
+                     lines.join(QLatin1Char('|')).toStdString());
+        ASSERT_LE(static_cast<std::size_t>(index), controls.size());
+        QWidget* label = WidgetOf(controls[static_cast<std::size_t>(index) - 1]);
+        const QFontMetrics metrics(label->font(), label);
+        const std::vector<int> ends = InkEnds(label);
+        ASSERT_GE(ends.size(), static_cast<std::size_t>(lines.size()));
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            if (i >= static_cast<std::size_t>(lines.size())) {
+                EXPECT_EQ(ends[i], -1) << "ink in band " << i << ", below the last line";
+                continue;
+            }
+            const QString shown = lines[static_cast<int>(i)].trimmed();
+            const int advance = metrics.horizontalAdvance(shown);
+            // The ink ends within a pixel or two of the text's advance.
+            EXPECT_NEAR(ends[i], advance, 2)
+                << "line " << i << " \"" << shown.toStdString() << "\"";
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(Program, EveryStaticTextBreaksAsInTobrelExe) {
+    const Lines lines = ExpectedLines();
+    ASSERT_EQ(lines.size(), 2u);
+    script
+        .When(
+            "the main window", [&] { return MainUp(); },
+            [&] {
+                ExpectDrawnAs(main, lines.at(IDD_MAIN));
+                QTest::mouseClick(WidgetOf(GetDlgItem(main, IDC_ABOUT)), Qt::LeftButton);
+            })
+        .When(
+            "the About box", [&] { return AboutUp(); },
+            [&] {
+                ExpectDrawnAs(qtwin::testing::ActiveDialog(), lines.at(IDD_ABOUT));
+                Key(Qt::Key_Escape);
+            })
+        .When(
+            "back in the main window", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
+    Run();
+}
