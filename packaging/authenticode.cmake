@@ -51,7 +51,7 @@ endif()
 foreach(_program IN LISTS _programs)
   execute_process(
     COMMAND ${CPACK_TOBREL_OSSLSIGNCODE} sign -certs "${_cert}" -key "${_key}" ${_password_options}
-            -h sha256 -n "${CPACK_PACKAGE_NAME}" -i "${CPACK_PACKAGE_HOMEPAGE_URL}"
+            -h sha256 -n "${CPACK_NSIS_DISPLAY_NAME}" -i "${CPACK_PACKAGE_HOMEPAGE_URL}"
             -in "${_program}" -out "${_program}.signed"
     RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
   if(NOT _status EQUAL 0)

@@ -56,12 +56,16 @@ authenticode_key=(TOBREL_SIGN_CERT="$keys/cert.pem" TOBREL_SIGN_KEY="$keys/key.p
 zip_exe() {  # zip_exe DIR: unpacks DIR's zip, prints its Tobrel.EXE's path
   unzip -q -o "$1"/Tobrel-*-win32.zip -d "$1/unzipped" && compgen -G "$1/unzipped/*/Tobrel.EXE"
 }
-# verified FILE: its Authenticode signature verifies against the test certificate.
+homepage=$(sed -n 's/^TOBREL_HOMEPAGE:[A-Z]*=//p' "$win/CMakeCache.txt")
+# verified FILE: its Authenticode signature verifies against the test
+# certificate and names the program and its web address.
 verified() {
   osslsigncode verify -CAfile "$keys/cert.pem" -in "$1" >"$work/verify.out" 2>&1 ||
     { tail -n 5 "$work/verify.out"; return 1; }
   grep -q 'Signature verification: ok' "$work/verify.out" &&
-    grep -q '/CN=Tobrel test signing' "$work/verify.out"
+    grep -q '/CN=Tobrel test signing' "$work/verify.out" &&
+    grep -qx $'\tText description: Tobrel' "$work/verify.out" &&
+    grep -qxF $'\tURL description: '"$homepage" "$work/verify.out"
 }
 # changed FILE OUT: a copy of FILE with one byte inverted, halfway in.
 changed() {
