@@ -78,8 +78,8 @@ web_packages=(
 # engines the page's tests run in (headless Chromium with its driver,
 # WebKitGTK's MiniBrowser with its WebDriver, and Firefox ESR, driven over
 # WebDriver BiDi by puppeteer-core, which npm brings), and the release's
-# signing and its checks (osslsigncode, gpg), and the scalable icon drawn as
-# desktops draw it (librsvg2-bin).
+# signing and its checks (osslsigncode, gpg, and openssl for the throw-away
+# certificate), and the scalable icon drawn as desktops draw it (librsvg2-bin).
 test_packages=(
   git
   clang-format
@@ -119,6 +119,7 @@ test_packages=(
   firefox-esr
   osslsigncode
   gnupg
+  openssl
   librsvg2-bin
 )
 # npm comes with Node.js where Node.js is not Debian's own; Debian's is a

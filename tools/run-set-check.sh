@@ -80,7 +80,7 @@ test_programs=(
   emcmake node Xvfb openbox xdotool xclip xprop xwininfo xdpyinfo xlogo convert import
   identify compare strace dbus-run-session dbus-daemon weston locale-gen dpkg-shlibdeps file
   lintian appstreamcli desktop-file-validate unzip hardening-check rsvg-convert chromium
-  chromedriver WebKitWebDriver firefox-esr npm
+  chromedriver WebKitWebDriver firefox-esr npm osslsigncode gpg gpgconf openssl readelf
 )
 test_modules=(selenium pefile pyatspi fontTools)
 
