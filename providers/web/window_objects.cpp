@@ -8,6 +8,8 @@
 #include "providers/emulation/edit_limit.h"
 #include "providers/emulation/handle_registry.h"
 #include "providers/emulation/pictures.h"
+#include "providers/emulation/text_font.h"
+#include "providers/emulation/text_layout.h"
 #include "providers/emulation/win32_styles.h"
 
 namespace web {
@@ -104,6 +106,26 @@ bool Window::AnswerTextMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 
 // ---- Controls ------------------------------------------------------------
 
+namespace {
+
+// A label's text as the page draws it: a word-wrapped label's lines, as
+// USER32 breaks them in the dialog font at the template's width, one a row.
+std::u16string DrawnText(std::u16string_view text, DWORD style, int layoutWidth) {
+    const DWORD type = style & win::kSsTypeMask;
+    if (type != win::kSsLeft && type != win::kSsCenter && type != win::kSsRight)
+        return std::u16string(text);
+    std::u16string rows;
+    const auto lines = emulation::WrapStaticText(text, layoutWidth, emulation::DialogTextFont(),
+                                                 !(style & win::kSsNoPrefix));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) rows += u'\n';
+        rows += text.substr(lines[i].start, lines[i].length);
+    }
+    return rows;
+}
+
+}  // namespace
+
 Control::Control(Dialog& dialog, const emulation::DialogItemTemplate& item,
                  const ResourceFile& module)
     : Window(item.style),
@@ -178,7 +200,12 @@ Control::Control(Dialog& dialog, const emulation::DialogItemTemplate& item,
     }
     m_rect = {onPage.x, onPage.y, onPage.x + onPage.cx, onPage.y + onPage.cy};
     onPage.kind = static_cast<page::ControlKind>(m_kind);
-    onPage.text = m_kind == ItemKind::Edit ? std::u16string_view() : m_text;
+    // Text is laid out in the dialog font at 96 dpi, as in Windows.
+    m_layoutWidth =
+        emulation::DluToPixelsX(item.cx, emulation::BaseUnitsOf(emulation::DialogTextFont()));
+    const std::u16string shown =
+        m_kind == ItemKind::StaticText ? DrawnText(m_text, style, m_layoutWidth) : m_text;
+    onPage.text = m_kind == ItemKind::Edit ? std::u16string_view() : shown;
     onPage.mnemonic = emulation::ItemMnemonic(*this);
     onPage.prefix = !(m_kind == ItemKind::StaticText && (style & win::kSsNoPrefix));
     page::CreateControl(dialog.PageHandle(), onPage);
@@ -219,7 +246,9 @@ void Control::SetText(std::u16string_view text) {
         return;
     }
     m_text = text;
-    page::SetControlText(m_dialog.PageHandle(), m_id, m_text);
+    page::SetControlText(
+        m_dialog.PageHandle(), m_id,
+        m_kind == ItemKind::StaticText ? DrawnText(m_text, Style(), m_layoutWidth) : m_text);
 }
 
 LRESULT Control::Send(UINT message, WPARAM wParam, LPARAM lParam) {

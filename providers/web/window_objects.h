@@ -93,6 +93,7 @@ class Control final : public Window, public emulation::DialogItem {
     emulation::ItemKind m_kind = emulation::ItemKind::Other;
     std::u16string m_text;  // labels, group boxes and buttons
     RECT m_rect{};
+    int m_layoutWidth = 0;  // the template's width in pixels of the dialog font
 };
 
 using emulation::MenuItem;

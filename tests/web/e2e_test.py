@@ -16,6 +16,7 @@ from pathlib import Path
 
 import engines
 import page as p
+import screenshots
 from engines import Key
 
 ENGINE = None
@@ -390,6 +391,49 @@ class Keyboard(PageTest):
                 pg.wait(lambda: pg.focused_id() == field, "the focus on %d" % field)
         self.assertEqual(pg.value(p.ATTENUATION), "0")
         self.assertEqual(pg.value(p.INPUT_SWR), "1")
+
+
+def tobrel_exe_lines():
+    """Every static text's lines as Tobrel.EXE draws them under Wine, per
+    window, in template order (tests/win/dialog_lines.txt, which
+    tests/win/run.sh keeps true)."""
+    lines = {}
+    window = None
+    path = Path(__file__).resolve().parent.parent / "win" / "dialog_lines.txt"
+    for line in path.read_text(encoding="cp1252").splitlines():
+        if line.startswith("# main window"):
+            window = p.MAIN
+        elif line.startswith("# About box"):
+            window = p.ABOUT
+        elif line.startswith("static "):
+            text = line.split(" ", 3)[3]
+            lines.setdefault(window, []).append([row.strip() for row in text.split("|")])
+    return lines
+
+
+class LineBreaks(PageTest):
+    def drawn_lines(self, dialog_id):
+        return self.page.js(screenshots.LINES, p.client(dialog_id) + " .tobrel-label")
+
+    def test_static_texts_break_as_in_tobrel_exe(self):
+        pg = self.page
+        want = tobrel_exe_lines()
+        self.assertEqual(self.drawn_lines(p.MAIN), want[p.MAIN])
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        self.assertEqual(self.drawn_lines(p.ABOUT), want[p.ABOUT])
+        # The lines are drawn one base-unit height (13 pixels) apart.
+        tops = pg.js("return Array.from(document.querySelectorAll(arguments[0]),"
+                     " (row) => row.offsetTop)", p.client(p.MAIN) + " .tobrel-label .tobrel-line")
+        self.assertEqual(tops, [0, 13, 0, 13, 0, 13, 0, 13, 26, 39])
+
+    def test_a_label_is_named_by_its_whole_text(self):
+        pg = self.page
+        names = pg.js("return Array.from(document.querySelectorAll(arguments[0]),"
+                      " (el) => el.textContent)", p.client(p.MAIN) + " .tobrel-label")
+        self.assertEqual(names[2], "Actual antenna SWR:")
+        self.assertTrue(names[3].startswith("Note: The cable attenuation (from 0 to -13 dB) and SWR "
+                                            "at cable input (from 1.00 to 10)  are"), names[3])
 
 
 class AboutBox(PageTest):

@@ -8,6 +8,22 @@ var tobrelControls = (function () {
   const Align = tobrelProtocol.Align;
 
   // Text with "&x" shown as an underlined x and "&&" as one "&".
+  // A word-wrapped label's text comes broken into its lines, one a row, as
+  // the program lays it out; each line is drawn as it stands, on a row of
+  // its own, so that every engine breaks it the same way.
+  function appendLabelText(element, text, prefix, noWrap) {
+    if (noWrap) {
+      appendMnemonicText(element, text, prefix);
+      return;
+    }
+    for (const line of text.split('\n')) {
+      const row = document.createElement('span');
+      row.className = 'tobrel-line';
+      appendMnemonicText(row, line, prefix);
+      element.append(row);
+    }
+  }
+
   function appendMnemonicText(element, text, prefix) {
     if (!prefix) {
       element.textContent = text;
@@ -104,7 +120,7 @@ var tobrelControls = (function () {
       el = document.createElement('div');
       el.className = 'tobrel-label' + (s.noWrap ? ' tobrel-nowrap' : '');
       alignText(el, s.align);
-      appendMnemonicText(el, s.text, s.prefix);
+      appendLabelText(el, s.text, s.prefix, s.noWrap);
     } else if (s.kind === Kind.Picture) {
       el = document.createElement('img');
       el.className = 'tobrel-picture';
@@ -124,7 +140,7 @@ var tobrelControls = (function () {
     if (s.hidden) el.hidden = true;
     if (s.kind === Kind.PushButton || s.kind === Kind.Edit) el.tabIndex = -1;  // the dialog manager tabs
     const c = { id: s.id, kind: s.kind, hidden: s.hidden, mnemonic: s.mnemonic, prefix: s.prefix,
-                el: el };
+                noWrap: s.noWrap, el: el };
     d.order.push(c);
     d.byId.set(s.id, c);
     d.client.append(el);
@@ -162,9 +178,12 @@ var tobrelControls = (function () {
       legend.replaceChildren();
       appendMnemonicText(legend, value, true);
       el.setAttribute('aria-label', legend.textContent);
-    } else if (c.kind === Kind.PushButton || c.kind === Kind.StaticText) {
+    } else if (c.kind === Kind.PushButton) {
       el.replaceChildren();
-      appendMnemonicText(el, value, c.kind === Kind.PushButton || c.prefix);
+      appendMnemonicText(el, value, true);
+    } else if (c.kind === Kind.StaticText) {
+      el.replaceChildren();
+      appendLabelText(el, value, c.prefix, c.noWrap);
     }
   }
 
