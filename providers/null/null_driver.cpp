@@ -34,6 +34,8 @@ struct NullDialog final : emulation::NativeWindow {
 struct NullControl final : emulation::NativeWindow {
     std::u16string text;
     int anchor = 0, caret = 0;
+    std::u16string accessibleName;
+    Control* label = nullptr;
 };
 
 std::deque<std::function<void()>>& Tasks() {
@@ -197,7 +199,10 @@ class NullDriver final : public emulation::Driver {
     std::pair<int, int> Selection(const Control& control) override {
         return {Of(control).anchor, Of(control).caret};
     }
-    void SetAccessibleName(Control&, std::u16string_view, Control*) override {}
+    void SetAccessibleName(Control& control, std::u16string_view name, Control* label) override {
+        Of(control).accessibleName = name;
+        Of(control).label = label;
+    }
 
     void SetFocus(Control& control, emulation::FocusReason) override {
         Of(control.TopDialog()).focus = &control;
@@ -281,6 +286,14 @@ HWND Focus() {
 const MessageBoxState& OpenMessageBox() { return Box(); }
 
 std::u16string ClipboardText() { return TheNullDriver().m_clipboard; }
+
+std::u16string AccessibleName(HWND control, HWND* label) {
+    emulation::Window* w = emulation::Window::FromHandle(control);
+    Control* c = w ? w->AsControl() : nullptr;
+    if (c == nullptr) return {};
+    if (label) *label = Of(*c).label ? Of(*c).label->Handle() : nullptr;
+    return Of(*c).accessibleName;
+}
 
 }  // namespace nulldriver
 

@@ -49,4 +49,7 @@ const MessageBoxState& OpenMessageBox();
 // What WM_COPY put on the clipboard last.
 std::u16string ClipboardText();
 
+// The name assistive technology gives a control, and the label that gave it.
+std::u16string AccessibleName(HWND control, HWND* label = nullptr);
+
 }  // namespace nulldriver

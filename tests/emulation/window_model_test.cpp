@@ -1,0 +1,111 @@
+// The window model on the null driver: what it decides without a toolkit,
+// here the names assistive technology gives the controls.
+#include "providers/emulation/window_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "providers/emulation/embedded_res.h"
+#include "providers/emulation/win32_styles.h"
+#include "providers/null/null_driver.h"
+
+namespace {
+
+namespace win = emulation::win;
+using emulation::DialogItemTemplate;
+using emulation::ResourceId;
+
+constexpr DWORD kChild = win::kWsVisible;
+
+DialogItemTemplate Item(std::uint16_t atom, std::uint32_t id, DWORD style, std::int16_t x,
+                        std::int16_t y, std::int16_t cx, std::int16_t cy,
+                        std::u16string text = {}) {
+    DialogItemTemplate item;
+    item.style = style | kChild;
+    item.x = x, item.y = y, item.cx = cx, item.cy = cy;
+    item.id = id;
+    item.windowClass = ResourceId::Ordinal(atom);
+    item.text = ResourceId{0, std::move(text)};
+    return item;
+}
+
+DialogItemTemplate Label(std::int16_t x, std::int16_t y, std::int16_t cx, std::u16string text) {
+    return Item(emulation::atom::kStatic, 0xFFFF, win::kWsGroup, x, y, cx, 8, std::move(text));
+}
+
+DialogItemTemplate Edit(std::uint32_t id, std::int16_t x, std::int16_t y) {
+    return Item(emulation::atom::kEdit, id, win::kWsTabStop | win::kWsBorder, x, y, 40, 12);
+}
+
+struct Case {
+    const char* what;
+    std::vector<DialogItemTemplate> items;
+    std::u16string name;  // the edit's (id 100) name
+};
+
+class Naming : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { nulldriver::Install(emulation::EmbeddedResources()); }
+};
+
+// At 6 x 13 base units, 4 horizontal units are 6 pixels: x = 40 is 60.
+TEST_F(Naming, AnEditIsNamedByTheLabelBeforeItOrElseTheOneJustAboveIt) {
+    const Case cases[] = {
+        {"the label before it, without its mnemonic",
+         {Label(0, 0, 40, u"Cable &Attenuation"), Edit(100, 44, 0)},
+         u"Cable Attenuation"},
+        {"\"&&\" shows one \"&\"", {Label(0, 0, 40, u"R&&D"), Edit(100, 44, 0)}, u"R&D"},
+        {"a field after its label in template order takes the label just above it",
+         {Edit(100, 0, 20), Label(0, 10, 40, u"WARNINGS:")},
+         u"WARNINGS:"},
+        {"the nearer of two labels above",
+         {Edit(100, 0, 30), Label(0, 12, 40, u"far"), Label(0, 18, 40, u"near")},
+         u"near"},
+        {"a label whose right edge meets the field's left edge is beside it, not above",
+         {Edit(100, 40, 20), Label(0, 10, 40, u"beside")},
+         u""},
+        {"one pixel of overlap sideways is above",
+         {Edit(100, 39, 20), Label(0, 10, 40, u"above")},
+         u"above"},
+        {"a label further up than the field is high names nothing",
+         {Edit(100, 0, 40), Label(0, 10, 40, u"too far")},
+         u""},
+        {"a label before it with no text gives way to the one above",
+         {Label(0, 0, 40, u"above"), Label(0, 30, 40, u""), Edit(100, 0, 12)},
+         u"above"},
+        {"a tab stop that starts a group ends the search backwards",
+         {Label(0, 0, 40, u"other"),
+          Item(emulation::atom::kButton, 5, win::kWsTabStop | win::kWsGroup, 0, 50, 40, 14, u"OK"),
+          Edit(100, 0, 100)},
+         u""},
+    };
+    for (const Case& c : cases) {
+        emulation::DialogTemplate tpl;
+        tpl.style = win::kWsCaption | win::kWsSysMenu;
+        tpl.cx = 200, tpl.cy = 150;
+        tpl.items = c.items;
+        const emulation::ResourceFile none;
+        emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+        HWND label = nullptr;
+        const std::u16string name =
+            nulldriver::AccessibleName(dialog.ControlById(100)->Handle(), &label);
+        EXPECT_EQ(name, c.name) << c.what;
+        EXPECT_EQ(label != nullptr, !c.name.empty()) << c.what << ": the label relation";
+    }
+}
+
+TEST_F(Naming, ALabelIsNamedByItsTextAndRenamesTheEditWhenSet) {
+    emulation::DialogTemplate tpl;
+    tpl.cx = 200, tpl.cy = 150;
+    tpl.items = {Label(0, 0, 40, u"&Old"), Edit(100, 44, 0)};
+    tpl.items[0].id = 7;
+    const emulation::ResourceFile none;
+    emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+    EXPECT_EQ(nulldriver::AccessibleName(dialog.ControlById(7)->Handle()), u"Old");
+    SetWindowTextA(dialog.ControlById(7)->Handle(), "&New");
+    EXPECT_EQ(nulldriver::AccessibleName(dialog.ControlById(7)->Handle()), u"New");
+    EXPECT_EQ(nulldriver::AccessibleName(dialog.ControlById(100)->Handle()), u"New");
+}
+
+}  // namespace
