@@ -149,8 +149,9 @@ DialogItem* NextTabStop(DialogItems items, const DialogItem* from, bool forward)
 }
 
 DialogItem* ItemById(DialogItems items, int id) {
+    // Ids are 16 bits: 0xFFFF is the -1 of IDC_STATIC.
     for (DialogItem* item : items)
-        if (item->ItemId() == id) return item;
+        if (static_cast<WORD>(item->ItemId()) == static_cast<WORD>(id)) return item;
     return nullptr;
 }
 
