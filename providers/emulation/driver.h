@@ -9,7 +9,6 @@
 // control's in its dialog's client area, a dialog's frame on the screen.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -121,12 +120,6 @@ class Driver {
     // until EndModal; returns at once when `state` has ended already.
     virtual void RunModal(Dialog& dialog, const ModalState& state) = 0;
     virtual void EndModal(Dialog& dialog) = 0;
-    // The message box, modal over `owner` (null: none), until the model lays
-    // it out as a dialog of its own: the toolkit's box with the text, the
-    // warning sign when asked for and one OK button, its frame's top left
-    // corner where `place` puts a frame of its size. Returns once dismissed.
-    virtual void RunMessageBox(Dialog* owner, std::u16string_view text, std::u16string_view caption,
-                               bool warning, const std::function<Point(Size)>& place) = 0;
 };
 
 // The driver of this process, set once by the provider's start-up.

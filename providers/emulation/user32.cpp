@@ -5,7 +5,6 @@
 #include "providers/emulation/ansi.h"
 #include "providers/emulation/dialog_template.h"
 #include "providers/emulation/window_model.h"
-#include "providers/emulation/window_placement.h"
 #include "win32/win32.h"
 
 using emulation::Dialog;
@@ -147,22 +146,6 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT, LPVOID pvParam, UINT) {
     if (action != SPI_GETWORKAREA || pvParam == nullptr) return FALSE;
     *static_cast<RECT*>(pvParam) = TheDriver().WorkArea();
     return TRUE;
-}
-
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    Window* ownerWindow = Window::FromHandle(owner);
-    Dialog* ownerDialog = ownerWindow ? &ownerWindow->TopDialog() : nullptr;
-    // The box opens centred on the work area, whatever its owner, as
-    // USER32's message box does; its owner takes no input meanwhile.
-    const auto place = [](emulation::Size size) {
-        return emulation::CenteredPosition(size.cx, size.cy, nullptr, TheDriver().WorkArea());
-    };
-    const emulation::ModalBoxScope over(ownerDialog);
-    TheDriver().RunMessageBox(ownerDialog, emulation::FromAnsi(text ? text : ""),
-                              emulation::FromAnsi(caption ? caption : "Error"),
-                              (type & MB_ICONMASK) == MB_ICONEXCLAMATION, place);
-    // The box has only OK: Enter, Escape and the close box all give IDOK.
-    return IDOK;
 }
 
 HMENU WINAPI GetSystemMenu(HWND window, BOOL revert) {

@@ -198,6 +198,7 @@ Size Control::ClientSize() const {
 }
 
 std::vector<TextLine> Control::TextLines() const {
+    if (m_lines) return *m_lines;
     const DWORD type = Style() & win::kSsTypeMask;
     const bool wraps = type == win::kSsLeft || type == win::kSsCenter || type == win::kSsRight;
     if (m_kind != ItemKind::StaticText || !wraps) return {{0, m_text.size()}};
@@ -225,8 +226,14 @@ bool Control::ItemEnabled() const { return !(Style() & win::kWsDisabled); }
 
 std::u16string Control::Text() const { return IsMultiLine() ? WithCrLf(m_text) : m_text; }
 
+void Control::SetLines(std::vector<TextLine> lines) {
+    m_lines = std::move(lines);
+    TheDriver().SetText(*this, m_text);  // drawn again, in the lines given
+}
+
 void Control::SetText(std::u16string_view text) {
     m_text = IsMultiLine() ? WithoutCr(text) : std::u16string(text);
+    m_lines.reset();
     Driver& driver = TheDriver();
     driver.SetText(*this, m_text);
     if (m_kind == ItemKind::Edit) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,10 @@ class Control final : public Window, public DialogItem {
     // as USER32 breaks them in the dialog font at the template's width
     // (text_layout.h); one line when the label does not wrap.
     std::vector<TextLine> TextLines() const;
+    // Lines laid out elsewhere (the message box's), which TextLines then
+    // gives until the text is set again; the text stays whole for WM_GETTEXT
+    // and the accessible name.
+    void SetLines(std::vector<TextLine> lines);
     // WM_GETDLGCODE's answer: which keys the control keeps from the dialog manager.
     UINT DialogCode() const;
 
@@ -119,6 +124,7 @@ class Control final : public Window, public DialogItem {
     int m_id;
     ItemKind m_kind;
     std::u16string m_text;
+    std::optional<std::vector<TextLine>> m_lines;  // given by SetLines
     RECT m_rect{};
     bool m_edge;        // an edit's sunken edge, 2 pixels all round
     int m_layoutWidth;  // the template's width in pixels of the dialog font
@@ -162,6 +168,7 @@ class Dialog final : public Window {
     BaseUnits Units() const { return m_units; }
     Dialog* Owner() const { return m_owner; }
     const std::u16string& Title() const { return m_title; }
+    DLGPROC Procedure() const { return m_proc; }
     // False while a modal box owned by it runs.
     bool IsEnabled() const { return m_boxesOver == 0; }
 

@@ -19,8 +19,6 @@ constexpr RECT kScreen{0, 0, 1024, 768};
 // A dialog frame with a caption, as Windows draws it at 96 dpi.
 constexpr LONG kBorder = 3, kCaption = 19;
 constexpr emulation::BaseUnits kUnits{6, 13};
-// The message box's outer size until the model lays it out.
-constexpr emulation::Size kMessageBoxSize{324, 116};
 
 constexpr unsigned kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B,
                    kVkSpace = 0x20, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
@@ -41,11 +39,6 @@ struct NullControl final : emulation::NativeWindow {
 std::deque<std::function<void()>>& Tasks() {
     static std::deque<std::function<void()>> tasks;
     return tasks;
-}
-
-MessageBoxState& Box() {
-    static MessageBoxState box;
-    return box;
 }
 
 NullDialog& Of(const Dialog& dialog) { return dialog.Native<NullDialog>(); }
@@ -227,19 +220,6 @@ class NullDriver final : public emulation::Driver {
     }
     void EndModal(Dialog&) override {}
 
-    void RunMessageBox(Dialog*, std::u16string_view text, std::u16string_view caption, bool,
-                       const std::function<emulation::Point(emulation::Size)>& place) override {
-        const emulation::Point at = place(kMessageBoxSize);
-        MessageBoxState outer = Box();
-        Box() = {true,
-                 {at.x, at.y, at.x + kMessageBoxSize.cx, at.y + kMessageBoxSize.cy},
-                 std::u16string(text),
-                 std::u16string(caption)};
-        if (!Pump([] { return !Box().shown; }))
-            std::fputs("null driver: a message box's loop ran out of tasks\n", stderr);
-        Box() = outer;
-    }
-
     std::u16string m_clipboard;
 
   private:
@@ -260,11 +240,6 @@ void Install(std::span<const std::uint8_t> resFile) {
 void Post(std::function<void()> task) { Tasks().push_back(std::move(task)); }
 
 void PressKey(unsigned vk, bool shift, bool control, bool alt) {
-    // A message box takes the keys while it is shown: Enter, Escape and Space close it.
-    if (Box().shown) {
-        if (vk == kVkReturn || vk == kVkEscape || vk == kVkSpace) Box().shown = false;
-        return;
-    }
     Dialog* dialog = Dialog::Active();
     if (dialog == nullptr) return;
     Control* focused = TheNullDriver().Focus(*dialog);
@@ -282,8 +257,6 @@ HWND Focus() {
     Control* focused = dialog ? TheNullDriver().Focus(*dialog) : nullptr;
     return focused ? focused->Handle() : nullptr;
 }
-
-const MessageBoxState& OpenMessageBox() { return Box(); }
 
 std::u16string ClipboardText() { return TheNullDriver().m_clipboard; }
 

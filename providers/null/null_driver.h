@@ -38,14 +38,6 @@ void PressKey(unsigned vk, bool shift, bool control, bool alt);
 // The control with the focus in the innermost dialog, or null.
 HWND Focus();
 
-// The message box now shown: its frame on the screen and its text.
-struct MessageBoxState {
-    bool shown = false;
-    RECT frame{};
-    std::u16string text, caption;
-};
-const MessageBoxState& OpenMessageBox();
-
 // What WM_COPY put on the clipboard last.
 std::u16string ClipboardText();
 

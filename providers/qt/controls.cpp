@@ -13,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 
+#include "providers/emulation/message_box.h"
 #include "providers/emulation/resource_file.h"
 #include "providers/emulation/win32_styles.h"
 #include "providers/qt/ansi.h"
@@ -78,6 +80,12 @@ class SelectionShownWhenFocused final : public QObject {
 };
 
 QImage PictureOf(DWORD type, const ResourceId& name, const emulation::ResourceFile& resources) {
+    // The system's warning sign (IDI_WARNING), the message box's.
+    if (type == win::kSsIcon && name == ResourceId::Ordinal(emulation::kIdiWarning))
+        return QApplication::style()
+            ->standardIcon(QStyle::SP_MessageBoxWarning)
+            .pixmap(32, 32)
+            .toImage();
     if (type == win::kSsIcon) {
         const Icon* icon = IconFromHandle(LoadGroupIcon(resources, name));
         return icon ? icon->image : QImage();

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,7 +21,6 @@
 #include "providers/qt/frame_extents.h"
 #include "providers/qt/interactive_move.h"
 #include "providers/qt/line_edit.h"
-#include "providers/qt/qtwin_testing.h"
 #include "providers/qt/widgets.h"
 
 namespace qtwin {
@@ -123,38 +121,6 @@ void AnnounceThroughFocus(const QLineEdit& edit) {
     g_announcing = focus;
     focus->setAccessibleDescription(edit.accessibleName() + u' ' + edit.text());
 }
-
-emulation::ModalNesting<QWidget>& OpenBoxes() {
-    static emulation::ModalNesting<QWidget> nesting;
-    return nesting;
-}
-
-// A message box that places itself once it has its final size, which it
-// takes as it is shown, and before the window system shows it.
-class PlacedMessageBox final : public QMessageBox {
-  public:
-    explicit PlacedMessageBox(const std::function<emulation::Point(emulation::Size)>& place)
-        : m_place(place) {}
-
-  protected:
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (!m_placed) Place();
-        m_placed = true;
-    }
-
-  private:
-    void Place() {
-        const QMargins frame = FrameMarginsOf(this, RequestFrameExtents(windowHandle()));
-        const QSize size = this->size().grownBy(frame);
-        const emulation::Point at = m_place({size.width(), size.height()});
-        // Not shown yet: placed by the client, inside the frame.
-        setGeometry(QRect(QPoint(at.x + frame.left(), at.y + frame.top()), this->size()));
-    }
-
-    const std::function<emulation::Point(emulation::Size)>& m_place;
-    bool m_placed = false;
-};
 
 // Keys for a control go to its dialog's manager before the control sees them.
 class DialogKeyFilter final : public QObject {
@@ -293,8 +259,10 @@ class QtDriver final : public emulation::Driver {
     void SetSelection(Control& control, int anchor, int caret) override {
         NativeControl& native = control.Native<NativeControl>();
         if (native.line) {
-            native.line->setSelection(anchor, caret - anchor);
-            if (anchor == caret) native.line->setCursorPosition(caret);
+            if (anchor == caret)
+                native.line->setCursorPosition(caret);
+            else
+                native.line->setSelection(anchor, caret - anchor);
         } else if (native.multiLine) {
             QTextCursor cursor = native.multiLine->textCursor();
             cursor.setPosition(anchor);
@@ -371,35 +339,6 @@ class QtDriver final : public emulation::Driver {
         native.widget->hide();
     }
     void EndModal(Dialog& dialog) override { dialog.Native<NativeDialog>().loop.Quit(); }
-
-    void RunMessageBox(Dialog* owner, std::u16string_view text, std::u16string_view caption,
-                       bool warning,
-                       const std::function<emulation::Point(emulation::Size)>& place) override {
-        QWidget* ownerWidget = owner ? WidgetOf(*owner) : nullptr;
-        PlacedMessageBox box(place);
-        box.setWindowTitle(FromUtf16(caption));
-        box.setText(FromUtf16(text));
-        box.setTextFormat(Qt::PlainText);
-        box.setIcon(warning ? QMessageBox::Warning : QMessageBox::NoIcon);
-        QPushButton* ok = box.addButton(QMessageBox::Ok);
-        ok->setIcon(QIcon());  // Win32 buttons carry text only
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
-        box.winId();
-        if (ownerWidget && ownerWidget->windowHandle() && box.windowHandle())
-            box.windowHandle()->setTransientParent(ownerWidget->windowHandle());
-        emulation::ModalState state;
-        ModalLoop loop;
-        QObject::connect(&box, &QDialog::finished, [&] {
-            state.End(IDOK);
-            loop.Quit();
-        });
-        {
-            const emulation::ModalNesting<QWidget>::Scope innermost(OpenBoxes(), &box);
-            loop.Run(&box, ownerWidget, state);
-        }
-        box.hide();
-    }
 };
 
 QtDriver& TheQtDriver() {
@@ -476,7 +415,5 @@ void RouteKeysToDialog(Control& control, QWidget* widget) {
     filter->setParent(widget);
     widget->installEventFilter(filter);
 }
-
-QWidget* testing::OpenMessageBox() { return OpenBoxes().Innermost(); }
 
 }  // namespace qtwin

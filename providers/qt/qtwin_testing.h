@@ -17,6 +17,7 @@ QWidget* WidgetOf(HWND window);           // null for a dead handle
 HWND HandleOf(const QWidget* widget);     // the control or dialog a widget stands for
 HWND ActiveDialog();                      // innermost modal dialog now running
 QWidget* OpenMessageBox();                // innermost message box now shown
+HWND MessageBoxHandle();                  // its handle; its text is control 0xFFFF
 int ControlId(HWND control);              // the template's id; 0 for a dialog
 std::vector<HWND> Controls(HWND dialog);  // every control, in template order
 QImage IconImage(HICON icon);             // the picture behind an icon handle

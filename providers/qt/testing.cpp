@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "providers/emulation/message_box.h"
 #include "providers/emulation/window_model.h"
 #include "providers/qt/disabled_owner.h"
 #include "providers/qt/executable_module.h"
@@ -26,9 +27,28 @@ HWND HandleOf(const QWidget* widget) {
     return nullptr;
 }
 
-HWND ActiveDialog() {
+namespace {
+// The innermost dialog now running that is not a message box.
+Dialog* ActiveNonBox() {
     Dialog* d = Dialog::Active();
+    while (d && emulation::IsMessageBox(*d)) d = d->Owner();
+    return d;
+}
+}  // namespace
+
+HWND ActiveDialog() {
+    Dialog* d = ActiveNonBox();
     return d ? d->Handle() : nullptr;
+}
+
+QWidget* OpenMessageBox() {
+    Dialog* d = Dialog::Active();
+    return d && emulation::IsMessageBox(*d) ? qtwin::WidgetOf(*d) : nullptr;
+}
+
+HWND MessageBoxHandle() {
+    Dialog* d = Dialog::Active();
+    return d && emulation::IsMessageBox(*d) ? d->Handle() : nullptr;
 }
 
 int ControlId(HWND control) {

@@ -431,29 +431,41 @@ CONTRACT_CHECK(Placement, "SetWindowPos places the frame; GetWindowRect reads it
 }
 
 CONTRACT_CHECK(MessageBoxPlace,
-               "a message box opens centred on the work area, not over its owner") {
+               "a message box opens centred on the work area, not over its owner, laid out as "
+               "USER32 lays it out") {
     Session s(IDD_MAIN);
-    bool shown = false;
+    const char* kAlert =
+        "Internal Equation error, possibly due to incorrect data. Check your data and change if "
+        "necessry.";
     s.Then([&] {
          SetWindowPos(s.Dialog(), nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-         ExpectEq(MessageBoxA(s.Dialog(), "Error!", "Tobrel", MB_OK | MB_ICONEXCLAMATION), IDOK,
+         ExpectEq(MessageBoxA(s.Dialog(), kAlert, "Tobrel", MB_OK | MB_ICONEXCLAMATION), IDOK,
                   "the box's result");
      })
         .Then([&] {
-            RECT box{}, work{};
-            shown = target::MessageBoxFrame(&box);
-            Expect(shown, "the box is shown");
+            const HWND box = target::OpenBox();
+            Expect(box != nullptr, "the box is shown");
+            if (box == nullptr) return;
+            RECT frame{}, work{}, client{};
+            GetWindowRect(box, &frame);
             SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-            const LONG dx = (box.left + box.right) - (work.left + work.right);
-            const LONG dy = (box.top + box.bottom) - (work.top + work.bottom);
-            Expect(shown && std::abs(dx) <= 2 && std::abs(dy) <= 2,
-                   "the box's centre (" + std::to_string((box.left + box.right) / 2) + ", " +
-                       std::to_string((box.top + box.bottom) / 2) + ") is the work area's (" +
+            const LONG dx = (frame.left + frame.right) - (work.left + work.right);
+            const LONG dy = (frame.top + frame.bottom) - (work.top + work.bottom);
+            Expect(std::abs(dx) <= 2 && std::abs(dy) <= 2,
+                   "the box's centre (" + std::to_string((frame.left + frame.right) / 2) + ", " +
+                       std::to_string((frame.top + frame.bottom) / 2) + ") is the work area's (" +
                        std::to_string((work.left + work.right) / 2) + ", " +
                        std::to_string((work.top + work.bottom) / 2) + ")");
+            // The text's widest line in the message font, the icon and the margins.
+            GetClientRect(box, &client);
+            ExpectEq(client.right, LONG{324}, "the box's client width");
+            Expect(TextOf(box) == "Tobrel", "the caption is \"" + TextOf(box) + "\"");
+            Expect(TextOf(GetDlgItem(box, 0xFFFF)) == kAlert, "the text is whole for WM_GETTEXT");
+            Expect(TextOf(GetDlgItem(box, IDOK)) == "OK", "one button, OK");
+            Expect(target::Focus() == GetDlgItem(box, IDOK), "the focus is on the box's OK");
         })
         .Key(kVkReturn)
-        .Then([&] { Expect(!target::MessageBoxFrame(nullptr), "Enter closes the box"); });
+        .Then([&] { Expect(target::OpenBox() == nullptr, "Enter closes the box"); });
     s.Run();
 }
 

@@ -53,8 +53,8 @@ void RunTicks(HWND dialog, std::function<bool()> tick);
 void PressKey(unsigned vk, Mods mods);
 // The window with the keyboard focus, or null.
 HWND Focus();
-// The message box now shown: its frame on the screen; false when none is.
-bool MessageBoxFrame(RECT* frame);
+// The message box now shown, or null.
+HWND OpenBox();
 }  // namespace target
 
 struct Message {

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "providers/emulation/embedded_res.h"
+#include "providers/emulation/message_box.h"
+#include "providers/emulation/window_model.h"
 #include "providers/null/null_driver.h"
 #include "tests/contract/contract.h"
 
@@ -44,10 +46,9 @@ void PressKey(unsigned vk, Mods mods) {
 
 HWND Focus() { return nulldriver::Focus(); }
 
-bool MessageBoxFrame(RECT* frame) {
-    const nulldriver::MessageBoxState& box = nulldriver::OpenMessageBox();
-    if (box.shown && frame) *frame = box.frame;
-    return box.shown;
+HWND OpenBox() {
+    emulation::Dialog* d = emulation::Dialog::Active();
+    return d && emulation::IsMessageBox(*d) ? d->Handle() : nullptr;
 }
 
 }  // namespace contract::target

@@ -109,16 +109,14 @@ void PressKey(unsigned vk, Mods mods) {
 }
 
 HWND Focus() {
-    QWidget* dialog = qtwin::testing::WidgetOf(qtwin::testing::ActiveDialog());
-    return dialog ? qtwin::testing::HandleOf(dialog->focusWidget()) : nullptr;
+    QWidget* window = qtwin::testing::OpenMessageBox();
+    if (window == nullptr) window = qtwin::testing::WidgetOf(qtwin::testing::ActiveDialog());
+    return window ? qtwin::testing::HandleOf(window->focusWidget()) : nullptr;
 }
 
-bool MessageBoxFrame(RECT* frame) {
+HWND OpenBox() {
     QWidget* box = qtwin::testing::OpenMessageBox();
-    if (box == nullptr || !box->isVisible()) return false;
-    const QRect r = box->frameGeometry();
-    if (frame) *frame = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    return true;
+    return box && box->isVisible() ? qtwin::testing::MessageBoxHandle() : nullptr;
 }
 
 }  // namespace contract::target

@@ -75,10 +75,6 @@ void PressKey(unsigned vk, Mods mods) {
 
 HWND Focus() { return GetFocus(); }
 
-bool MessageBoxFrame(RECT* frame) {
-    const HWND box = ActiveBox();
-    if (box && frame) GetWindowRect(box, frame);
-    return box != nullptr;
-}
+HWND OpenBox() { return ActiveBox(); }
 
 }  // namespace contract::target

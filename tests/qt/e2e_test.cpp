@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -195,13 +194,13 @@ TEST_F(Program, ExactEqualityShowsTheAlertFirstAndThenError) {
         .When(
             "the alert", [&] { return qtwin::testing::OpenMessageBox() != nullptr; },
             [&] {
-                auto* box = static_cast<QMessageBox*>(qtwin::testing::OpenMessageBox());
-                EXPECT_EQ(box->text().toStdString(), expected::kEquationAlert);
+                QWidget* box = qtwin::testing::OpenMessageBox();
+                const HWND handle = qtwin::testing::MessageBoxHandle();
+                EXPECT_EQ(Text(handle, 0xFFFF), expected::kEquationAlert);
                 EXPECT_EQ(box->windowTitle(), QStringLiteral("Tobrel"));
-                ASSERT_EQ(box->buttons().size(), 1);
-                EXPECT_EQ(box->buttons()[0]->text(), QStringLiteral("OK"));
-                EXPECT_TRUE(box->buttons()[0]->icon().isNull());
-                EXPECT_EQ(box->icon(), QMessageBox::Warning);
+                // The warning sign, the text and one button, OK.
+                EXPECT_EQ(qtwin::testing::Controls(handle).size(), 3u);
+                EXPECT_EQ(Text(handle, IDOK), "OK");
                 EXPECT_FALSE(qtwin::testing::IsEnabled(main)) << "modal over the main window";
                 EXPECT_EQ(Text(IDC_RESULT), shownBefore) << "the result waits for the alert";
                 EXPECT_EQ(Text(IDC_ATTENUATION), exactHalf);

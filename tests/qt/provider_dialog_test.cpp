@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -461,10 +460,15 @@ TEST_F(DialogManager, ModalBoxesDisableTheOwnerAndGiveItsFocusBack) {
         .When(
             "the message box", [&] { return qtwin::testing::OpenMessageBox() != nullptr; },
             [&] {
-                auto* box = static_cast<QMessageBox*>(qtwin::testing::OpenMessageBox());
+                QWidget* box = qtwin::testing::OpenMessageBox();
+                const HWND handle = qtwin::testing::MessageBoxHandle();
                 EXPECT_EQ(box->windowTitle(), QStringLiteral("Caption"));
-                EXPECT_EQ(box->text(), QStringLiteral("Text of the box"));
-                EXPECT_EQ(box->buttons().size(), 1);
+                char text[64] = {};
+                GetWindowTextA(GetDlgItem(handle, 0xFFFF), text, sizeof text);
+                EXPECT_STREQ(text, "Text of the box");
+                // One button, OK, and no warning sign without MB_ICONEXCLAMATION.
+                EXPECT_EQ(qtwin::testing::Controls(handle).size(), 2u);
+                EXPECT_NE(GetDlgItem(handle, IDOK), nullptr);
                 EXPECT_FALSE(qtwin::testing::IsEnabled(recorder.dialog));
                 QTest::keyClick(box, Qt::Key_Return);
             })

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
 #include <QTimer>
 
 #include "providers/qt/qtwin_testing.h"
@@ -46,8 +45,8 @@ void Script::Poll() {
 }
 
 void Script::Abort() {
-    if (auto* box = static_cast<QMessageBox*>(qtwin::testing::OpenMessageBox()))
-        box->done(0);
+    if (HWND box = qtwin::testing::MessageBoxHandle())
+        EndDialog(box, IDOK);
     else if (HWND dialog = qtwin::testing::ActiveDialog())
         EndDialog(dialog, IDCANCEL);
     else
