@@ -623,6 +623,100 @@ class History(PageTest):
         self.assertEqual(pg.value(p.ATTENUATION), "-3")
 
 
+# Records the policy's refusals; as a script of the test's ahead of the
+# page's policy, it runs before the policy applies.
+RECORD_REFUSALS = ("window.__refused = []; window.__ran = [];"
+                   "document.addEventListener('securitypolicyviolation', (e) =>"
+                   " window.__refused.push(e.effectiveDirective + ' ' + e.blockedURI));")
+
+# What text slipped into the page might try, what it must not achieve, and
+# the directive that refuses it. Each marks window.__ran if it gets through.
+SLIPPED_IN = (
+    ("an inline script", "script-src",
+     "const s = document.createElement('script');"
+     "s.textContent = 'window.__ran.push(\"inline script\")'; document.body.append(s);"),
+    ("a script from a data: URL", "script-src",
+     "const s = document.createElement('script');"
+     "s.src = 'data:text/javascript,window.__ran.push(\"data: script\")'; document.body.append(s);"),
+    ("a script from the server", "script-src",
+     "const s = document.createElement('script'); s.src = arguments[0] + 'x.js';"
+     "document.body.append(s);"),
+    ("an event handler attribute", "script-src",
+     "const b = document.createElement('button');"
+     "b.setAttribute('onclick', 'window.__ran.push(\"handler\")'); document.body.append(b);"
+     "b.click(); b.remove();"),
+    ("a javascript: link", "script-src",
+     "const a = document.createElement('a'); a.href = 'javascript:window.__ran.push(\"link\")';"
+     "document.body.append(a); a.click(); a.remove();"),
+    ("a string timer", "script-src",
+     "setTimeout('window.__ran.push(\"string timer\")', 0);"),
+    ("a style element", "style-src",
+     "const s = document.createElement('style');"
+     "s.textContent = '#tobrel-desktop { visibility: hidden }'; document.head.append(s);"),
+    ("a picture from the server", "img-src",
+     "const i = new Image(); i.src = arguments[0] + 'x.png'; document.body.append(i);"),
+    ("a request to the server", "connect-src",
+     "fetch(arguments[0] + 'x.json').catch(() => {});"),
+    ("a frame", "frame-src",
+     "const f = document.createElement('iframe'); f.src = arguments[0] + 'x.html';"
+     "document.body.append(f);"),
+    ("a form sent to the server", "form-action",
+     "const f = document.createElement('form'); f.action = arguments[0] + 'x'; f.method = 'post';"
+     "f.target = 'nowhere'; document.body.append(f);"
+     "try { f.submit(); } catch (e) { /* Firefox also throws */ } f.remove();"),
+)
+
+
+class Policy(PageTest):
+    """The page's Content-Security-Policy: the program works under it, and
+    what someone might slip into the page is refused."""
+
+    def setUp(self):
+        self.page.open(page_copy(self, RECORD_REFUSALS))
+
+    def refused(self):
+        return self.page.js("return window.__refused")
+
+    def test_the_program_runs_under_it(self):
+        pg = self.page
+        policy = pg.attribute('meta[http-equiv="Content-Security-Policy"]', "content")
+        self.assertIn("default-src 'none'", policy)
+        pg.keys("-", "3", Key.TAB, "2")
+        self.wait_value(p.RESULT, "4.97")
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        pg.wait(lambda: pg.js("return Array.from(document.querySelectorAll('img:not([hidden])'))"
+                              ".every((i) => i.complete && i.naturalWidth > 0)"),
+                "the pictures and icons drawn")
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        pg.alt(Key.SPACE)
+        pg.wait(pg.menu, "the system menu")
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.menu(), "the menu to close")
+        self.assertTrue(pg.js("return document.fonts.check('11px \"Tobrel Sans\"')"),
+                        "the dialog font")
+        self.assertEqual(self.refused(), [])
+
+    def test_what_is_slipped_in_is_refused(self):
+        pg = self.page
+        server = self.serve()
+        base = server.url("")
+        for what, directive, script in SLIPPED_IN:
+            with self.subTest(what):
+                before = len(self.refused())
+                pg.js(script, base)
+                pg.wait(lambda: any(r.startswith(directive) for r in self.refused()[before:]),
+                        "the policy to refuse %s (refused: %s)" % (what, self.refused()[before:]))
+        self.assertEqual(pg.js("return window.__ran"), [])
+        self.assertEqual(pg.js("return getComputedStyle(document.getElementById('tobrel-desktop'))"
+                               ".visibility"), "visible")
+        self.assertEqual(server.paths, [], "nothing asked of the server")
+        # The program carries on.
+        pg.keys("-", "3", Key.TAB, "2")
+        self.wait_value(p.RESULT, "4.97")
+
+
 class Missing(unittest.TestCase):
     """The page says what it needs where the browser lacks it."""
 
