@@ -502,6 +502,37 @@ void Dialog::Do(const DialogAction& action) {
     }
 }
 
+void Dialog::OnWorkAreaChanged(const RECT& before) {
+    Driver& driver = TheDriver();
+    const RECT after = driver.WorkArea();
+    struct Placed {
+        Dialog* dialog;
+        int depth;  // owners above it
+        RECT frame;
+    };
+    std::vector<Placed> placed;
+    for (Dialog* d : LiveDialogs()) {
+        int depth = 0;
+        for (const Dialog* o = d->m_owner; o; o = o->m_owner) ++depth;
+        placed.push_back({d, depth, driver.FrameRect(*d)});
+    }
+    // Owners first, so that a box centred over its owner follows it.
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
+    for (const Placed& p : placed) {
+        const RECT* ownerBefore = nullptr;
+        RECT ownerAfter{};
+        if (Dialog* owner = p.dialog->m_owner; owner && !driver.IsIconic(*owner)) {
+            for (const Placed& o : placed)
+                if (o.dialog == owner) ownerBefore = &o.frame;
+            ownerAfter = driver.FrameRect(*owner);
+        }
+        const Point at = KeptInWorkArea(p.frame, {ownerBefore, ownerBefore ? &ownerAfter : nullptr},
+                                        before, after);
+        if (at.x != p.frame.left || at.y != p.frame.top) driver.MoveFrame(*p.dialog, at);
+    }
+}
+
 bool Dialog::OnKey(Control* focused, const KeyStroke& key, bool query) {
     if (!query && !IsEnabled()) return false;
     if (!IsDialogKey(Items(), focused, key, Style() & win::kWsSysMenu)) return false;

@@ -201,6 +201,10 @@ class Dialog final : public Window {
     void OnMenuCommand(UINT_PTR id, Point at, bool byMouse);
     // The window needs painting: the program's WM_PAINT runs here.
     void OnPaint(const PaintArea& area);
+    // The screen's work area was `before` and is now the driver's WorkArea()
+    // (a new resolution, a turned screen, a resized or zoomed page): every
+    // dialog is kept inside it, owners first (KeptInWorkArea).
+    static void OnWorkAreaChanged(const RECT& before);
 
   protected:
     std::u16string Text() const override { return m_title; }

@@ -1,6 +1,7 @@
 // Where a box opens: centred over its owner, or over the work area when it
 // has none (or the owner is minimized), then moved as little as needed to lie
-// wholly inside the work area, its top left corner kept in view first.
+// wholly inside the work area, its top left corner kept in view first. And
+// where a window goes when the work area changes under it.
 #pragma once
 
 #include "win32/win32.h"
@@ -15,5 +16,20 @@ struct Point {
 // The top left corner for a window of `width` x `height`; `owner` is the
 // owner's outer rectangle, or null.
 Point CenteredPosition(LONG width, LONG height, const RECT* owner, const RECT& workArea);
+
+// A window's owner as it was before the work area changed and as it is now
+// that it has been kept in (owners go first); both null for a window with none.
+struct OwnerMove {
+    const RECT* before = nullptr;
+    const RECT* after = nullptr;
+};
+
+// The top left corner of the window whose outer rectangle is `frame` once the
+// work area has changed from `before` to `after` (a new resolution, a turned
+// screen, a zoomed page): a window that stood where CenteredPosition puts it,
+// over its owner or on the work area, is centred again the same way; any
+// other stays where it is when it still lies inside, and is otherwise moved
+// as little as needed to lie inside, its top left corner kept in view first.
+Point KeptInWorkArea(const RECT& frame, OwnerMove owner, const RECT& before, const RECT& after);
 
 }  // namespace emulation

@@ -139,8 +139,9 @@ class NullDriver final : public emulation::Driver {
         return executable && m_loaded ? &m_resources : nullptr;
     }
     HMODULE ModuleHandle() { return reinterpret_cast<HMODULE>(&m_resources); }
-    RECT ScreenRect() override { return kScreen; }
-    RECT WorkArea() override { return kScreen; }
+    RECT ScreenRect() override { return m_screen; }
+    RECT WorkArea() override { return m_screen; }
+    void SetScreen(const RECT& screen) { m_screen = screen; }
     int IconSize() override { return 32; }
 
     std::unique_ptr<emulation::NativeWindow> CreateDialogWindow(
@@ -225,6 +226,7 @@ class NullDriver final : public emulation::Driver {
   private:
     emulation::ResourceFile m_resources;
     bool m_loaded = false;
+    RECT m_screen = kScreen;
 };
 
 NullDriver& TheNullDriver() {
@@ -250,6 +252,12 @@ void PressKey(unsigned vk, bool shift, bool control, bool alt) {
     } else if (focused->Kind() == emulation::ItemKind::PushButton && vk == kVkSpace) {
         focused->OnClicked();
     }
+}
+
+void ChangeScreen(const RECT& screen) {
+    const RECT before = TheNullDriver().WorkArea();
+    TheNullDriver().SetScreen(screen);
+    Dialog::OnWorkAreaChanged(before);
 }
 
 HWND Focus() {

@@ -35,6 +35,10 @@ void Post(std::function<void()> task);
 // clicked with Space). `vk` is a Win32 virtual-key code.
 void PressKey(unsigned vk, bool shift, bool control, bool alt);
 
+// The screen changes size (a new resolution, a turned screen), as a
+// toolkit reports it: the work area is the whole of it.
+void ChangeScreen(const RECT& screen);
+
 // The control with the focus in the innermost dialog, or null.
 HWND Focus();
 

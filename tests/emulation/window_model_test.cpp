@@ -108,4 +108,48 @@ TEST_F(Naming, ALabelIsNamedByItsTextAndRenamesTheEditWhenSet) {
     EXPECT_EQ(nulldriver::AccessibleName(dialog.ControlById(100)->Handle()), u"New");
 }
 
+// The driver reports a new screen: the centred main window is centred
+// again, the box centred over it follows, and a window the user moved is
+// only kept inside.
+class ScreenChange : public Naming {};
+
+TEST_F(ScreenChange, CentredWindowsAreCentredAgainAndTheOthersKeptInside) {
+    emulation::DialogTemplate tpl;
+    tpl.cx = 214, tpl.cy = 149;  // the main window's size
+    const emulation::ResourceFile none;
+    emulation::Dialog main(tpl, nullptr, nullptr, none);
+    tpl.cx = 100, tpl.cy = 50;
+    emulation::Dialog box(tpl, &main, nullptr, none);
+    emulation::Dialog moved(tpl, nullptr, nullptr, none);
+    nulldriver::ChangeScreen({0, 0, 390, 844});
+    auto frame = [](emulation::Dialog& d) {
+        RECT r{};
+        GetWindowRect(d.Handle(), &r);
+        return r;
+    };
+    auto centre = [&](emulation::Dialog& d, const RECT* over) {
+        const RECT r = frame(d);
+        const emulation::Point p = emulation::CenteredPosition(r.right - r.left, r.bottom - r.top,
+                                                               over, RECT{0, 0, 390, 844});
+        SetWindowPos(d.Handle(), nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    };
+    centre(main, nullptr);
+    const RECT mainBefore = frame(main);
+    centre(box, &mainBefore);
+    SetWindowPos(moved.Handle(), nullptr, 200, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const LONG w = mainBefore.right - mainBefore.left, h = mainBefore.bottom - mainBefore.top;
+    ASSERT_EQ(mainBefore.left, (390 - w) / 2);
+    ASSERT_EQ(mainBefore.top, (844 - h) / 2);
+
+    nulldriver::ChangeScreen({0, 0, 844, 390});
+    const RECT m = frame(main), b = frame(box), o = frame(moved);
+    nulldriver::ChangeScreen({0, 0, 1024, 768});
+    EXPECT_EQ(m.left, (844 - w) / 2);
+    EXPECT_EQ(m.top, (390 - h) / 2);
+    EXPECT_EQ(b.left, m.left + (w - (b.right - b.left)) / 2);
+    EXPECT_EQ(b.top, m.top + (h - (b.bottom - b.top)) / 2);
+    EXPECT_EQ(o.left, 200);
+    EXPECT_EQ(o.bottom, 390);
+}
+
 }  // namespace
