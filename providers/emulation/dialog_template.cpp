@@ -73,7 +73,9 @@ std::optional<DialogTemplate> FindDialogTemplate(const ResourceFile& module,
                                                  const ResourceId& name) {
     const ResourceEntry* entry = module.Find(ResourceId::Ordinal(rt::kDialog), name);
     if (entry == nullptr) return std::nullopt;
-    return ParseDialogTemplate(entry->data);
+    std::optional<DialogTemplate> tpl = ParseDialogTemplate(entry->data);
+    if (tpl) tpl->name = name;
+    return tpl;
 }
 
 }  // namespace emulation

@@ -46,6 +46,7 @@ struct DialogTemplate {
     bool italic = false;
     std::u16string typeface;
     std::vector<DialogItemTemplate> items;
+    ResourceId name;  // the resource it was read from (FindDialogTemplate), for the drivers
 };
 
 // nullopt when the data is cut short or malformed.
