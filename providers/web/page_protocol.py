@@ -26,14 +26,20 @@ ENUMS = {
         ("SysMenu", 4, "the system menu is asked for at (a, b)"),
         ("Menu", 5, "a menu command was chosen: id"),
         ("CloseBox", 6, "the close box in the caption, or Alt+F4"),
-        ("BoxDone", 7, "message box `id` was closed with result a"),
+        ("Later", 8, "the task `id` asked for with afterInput may run"),
     ],
+    # The keys the dialog manager may take; a character with its mnemonic.
     "Key": [
+        ("Other", 0, ""),
         ("Tab", 1, ""),
         ("Enter", 2, ""),
         ("Escape", 3, ""),
-        ("AltSpace", 4, ""),
-        ("Mnemonic", 5, "b is the lower-case character"),
+        ("Space", 4, ""),
+        ("Character", 5, "a letter, digit or other character: the lower-case mnemonic"),
+        ("Left", 6, ""),
+        ("Right", 7, ""),
+        ("Up", 8, ""),
+        ("Down", 9, ""),
     ],
     "ControlKind": [
         ("PushButton", 0, ""),
@@ -54,6 +60,7 @@ ENUMS = {
 STRUCTS = {
     # What the page draws of a control.
     "ControlDescription": [
+        ("handle", "handle"),  # the control's window, by which the page names it
         ("id", "int"), ("kind", "ControlKind"), ("text", "text"),
         ("x", "int"), ("y", "int"), ("cx", "int"), ("cy", "int"),  # pixels in the client area
         ("isDefault", "bool"), ("readOnly", "bool"), ("multiLine", "bool"),
@@ -61,8 +68,8 @@ STRUCTS = {
         ("noWrap", "bool"), ("align", "Align"), ("wantReturn", "bool"),
         ("live", "bool"),  # read out when it changes
         ("password", "bool"),
+        ("warningSign", "bool"),  # a picture of the system's warning sign
         ("textLimit", "int"),  # characters the user may type or paste in; 0: none
-        ("mnemonic", "int"),  # lower-case character, or 0
         ("prefix", "bool"),  # "&" marks the mnemonic
     ],
     # One entry of a popup menu.
@@ -72,8 +79,12 @@ STRUCTS = {
         ("shortcut", "text"),  # the key shown at the right, or empty
     ],
     # The results the page gives back.
-    "Action": [("kind", "ActionKind"), ("window", "handle"), ("id", "int"), ("a", "int"),
-               ("b", "int")],
+    # window: the dialog; control: its control, or 0; id: a menu command, a
+    # box's or a task's key; a, b: a position, or the key and its character.
+    "Action": [("kind", "ActionKind"), ("window", "handle"), ("control", "handle"), ("id", "int"),
+               ("a", "int"), ("b", "int"), ("shift", "bool"), ("ctrl", "bool"), ("alt", "bool"),
+               ("meta", "bool")],
+    "Selection": [("anchor", "int"), ("caret", "int")],
     "Units": [("cx", "int"), ("cy", "int")],
     "Size": [("width", "int"), ("height", "int")],
     "Point": [("x", "int"), ("y", "int")],
@@ -86,47 +97,63 @@ STRUCTS = {
 # that waits for the page.
 CALLS = [
     ("nextAction", [], "Action", "async: waits, letting the page run, until the user acts"),
+    ("afterInput", [("id", "int")], None,
+     "posts Later for task `id` once the page has no input waiting"),
     ("measureFont", [("pixels", "int")], "Units", "the dialog base units of the font at a size"),
-    ("setDialogKeys", [("window", "handle"), ("mnemonics", "text"), ("table", "latin1")], None,
-     "which keys the dialog manager takes, for the page to decide while the key event is "
-     "handled (see Dialog::DescribeDialogKeys)"),
     ("createDialog", [("window", "handle"), ("templateId", "int"), ("title", "text"),
-                      ("width", "int"), ("height", "int"), ("sysMenu", "bool"),
-                      ("owner", "handle"), ("fontPixels", "int"), ("cellHeight", "int")], None,
-     "a dialog's frame and client area, hidden"),
+                      ("sysMenu", "bool"), ("owner", "handle"), ("fontPixels", "int"),
+                      ("cellHeight", "int"), ("alert", "bool")], None,
+     "a dialog's frame and client area, hidden; `alert` for a message box"),
+    ("describeDialog", [("window", "handle"), ("control", "handle")], None,
+     "the control whose text describes the dialog: a message box's text"),
+    ("setClientSize", [("window", "handle"), ("width", "int"), ("height", "int")], None, ""),
     ("createControl", [("window", "handle"), ("control", "ControlDescription")], None, ""),
-    ("labelControl", [("window", "handle"), ("index", "int"), ("labelIndex", "int"),
-                      ("shortcut", "int")], None,
-     "names a control after its label and gives the key that leads to it"),
-    ("setPicture", [("window", "handle"), ("id", "int"), ("file", "bytes"), ("icon", "bool"),
-                    ("cx", "int"), ("cy", "int")], None, "a picture control's .bmp or .ico"),
+    ("moveControl", [("window", "handle"), ("control", "handle"), ("x", "int"), ("y", "int"),
+                     ("cx", "int"), ("cy", "int")], None, ""),
+    ("labelControl", [("window", "handle"), ("control", "handle"), ("label", "handle"),
+                      ("name", "text"), ("shortcut", "int")], None,
+     "names a control after its label (0: by `name`) and gives the key that leads to it"),
+    ("setPicture", [("window", "handle"), ("control", "handle"), ("file", "bytes"),
+                    ("icon", "bool"), ("cx", "int"), ("cy", "int")], None,
+     "a picture control's .bmp or .ico"),
     ("setCaptionIcon", [("window", "handle"), ("icoFile", "bytes")], None, "empty: none"),
     ("setTitle", [("window", "handle"), ("text", "text")], None, ""),
-    ("controlText", [("window", "handle"), ("id", "int")], "text",
+    ("controlText", [("window", "handle"), ("control", "handle")], "text",
      "as the page holds it: LF line ends"),
-    ("setControlText", [("window", "handle"), ("id", "int"), ("text", "text")], None, ""),
-    ("focusControl", [("window", "handle"), ("id", "int"), ("selectAll", "bool")], None, ""),
-    ("setSelection", [("window", "handle"), ("id", "int"), ("start", "int"), ("end", "int")],
-     None, "UTF-16 positions; a start of -1 takes the selection away"),
-    ("copySelection", [("window", "handle"), ("id", "int")], None, ""),
+    ("setControlText", [("window", "handle"), ("control", "handle"), ("text", "text")], None, ""),
+    ("focusControl", [("window", "handle"), ("control", "handle")], None, ""),
+    ("focusedControl", [("window", "handle")], "int", "the control with the focus, or 0"),
+    ("setSelection", [("window", "handle"), ("control", "handle"), ("anchor", "int"),
+                      ("caret", "int")], None, "UTF-16 positions"),
+    ("selectionOf", [("window", "handle"), ("control", "handle")], "Selection", ""),
+    ("copyText", [("window", "handle"), ("control", "handle"), ("text", "text")], None,
+     "to the clipboard, from the control's selection"),
     ("setPosition", [("window", "handle"), ("x", "int"), ("y", "int")], None, ""),
     ("windowRect", [("window", "handle")], "Rect", "the frame on the page"),
     ("clientOrigin", [("window", "handle")], "Point", ""),
     ("show", [("window", "handle")], None, "a modal one over its owner makes the owner inert"),
+    ("hide", [("window", "handle")], None, "and its owner takes input again"),
     ("destroy", [("window", "handle")], None, ""),
     ("showMenu", [("window", "handle"), ("entries", "list:MenuEntry"), ("x", "int"),
-                  ("y", "int"), ("byKeyboard", "bool")], None, ""),
+                  ("y", "int"), ("byKeyboard", "bool")], None,
+     "the choice comes as a Menu action"),
     ("startMove", [("window", "handle")], None, "the system menu's Move"),
-    ("messageBox", [("key", "int"), ("owner", "handle"), ("text", "text"), ("caption", "text"),
-                    ("warning", "bool")], "Size",
-     "makes a message box, hidden, and gives its outer size"),
-    ("showMessageBox", [("key", "int"), ("x", "int"), ("y", "int")], None,
-     "places and shows it"),
     ("beginPaint", [("window", "handle")], None, ""),
     ("drawIcon", [("window", "handle"), ("icoFile", "bytes"), ("x", "int"), ("y", "int"),
                   ("size", "int")], None, ""),
     ("viewport", [], "Size", ""),
     ("ended", [("exitCode", "int")], None, "the program has returned from WinMain"),
+]
+
+# Calls from the page into the program, answered at once while the key
+# event is handled: (name, [(parameter, type)], result, what it does). Types
+# int, handle, bool or an enumeration; the result bool or int. The program
+# defines them; the page calls tobrelProgram.NAME.
+EXPORTS = [
+    ("isDialogKey", [("window", "handle"), ("control", "handle"), ("key", "Key"),
+                     ("character", "int"), ("shift", "bool"), ("ctrl", "bool"), ("alt", "bool"),
+                     ("meta", "bool")], "bool",
+     "whether the dialog manager takes the key, with the focus on `control` (0: none)"),
 ]
 
 SCALARS = {"int": "int", "handle": "std::uintptr_t", "bool": "bool"}
@@ -227,6 +254,11 @@ def write_header(out):
                                              else result if result in STRUCTS else "int")
         args = ", ".join("%s %s" % (cpp_type(t), p) for p, t in params)
         lines.append("%s %s(%s);" % (ret, pascal(name), args))
+    lines += ["", "// Answered by the program, for the page (see EXPORTS)."]
+    for name, params, result, what in EXPORTS:
+        lines.append("// " + what[0].upper() + what[1:] + ".")
+        args = ", ".join("%s %s" % (cpp_type(t), p) for p, t in params)
+        lines.append("%s %s(%s);" % ("bool" if result == "bool" else "int", pascal(name), args))
     lines += ["", "}  // namespace web::page", ""]
     out.write_text("\n".join(lines))
 
@@ -288,8 +320,19 @@ def write_source(out):
         args = ", ".join("%s %s" % (cpp_type(t), p) for p, t in params)
         wrappers.append("%s %s(%s) {\n%s\n}\n" % (ret, pascal(name), args,
                                                  "\n".join(prelude + [body])))
+    exports = []
+    for name, params, result, what in EXPORTS:
+        c_params = ", ".join("%s %s" % ("std::uintptr_t" if t == "handle" else "int", p)
+                             for p, t in params)
+        passed = ", ".join(p if t in ("int", "handle") else
+                           ("%s != 0" % p if t == "bool" else "static_cast<web::page::%s>(%s)" % (t, p))
+                           for p, t in params)
+        call = "web::page::%s(%s)" % (pascal(name), passed)
+        exports.append('extern "C" EMSCRIPTEN_KEEPALIVE int tobrel_program_%s(%s) {\n'
+                       '    return %s;\n}\n' % (name, c_params,
+                                                 "%s ? 1 : 0" % call if result == "bool" else call))
     parts += ["// clang-format on", "", "namespace web::page {", ""] + wrappers + [
-        "}  // namespace web::page", ""]
+        "}  // namespace web::page", ""] + exports
     out.write_text("\n".join(parts))
 
 
@@ -300,6 +343,14 @@ def write_js(out):
     for name, members in ENUMS.items():
         lines.append("  %s: Object.freeze({ %s })," % (
             name, ", ".join("%s: %d" % (m, v) for m, v, _ in members)))
+    lines += ["};", "", "// The program's answers to the page's questions.", "var tobrelProgram = {"]
+    for name, params, result, what in EXPORTS:
+        args = ", ".join(p for p, _ in params)
+        passed = ", ".join(p if t in ("int", "handle") or t in ENUMS else "%s ? 1 : 0" % p
+                           for p, t in params)
+        value = "_tobrel_program_%s(%s)" % (name, passed)
+        lines.append("  %s: function (%s) { return %s; }," % (
+            name, args, value + " !== 0" if result == "bool" else value))
     lines += ["};", ""]
     out.write_text("\n".join(lines))
 

@@ -261,7 +261,10 @@ class Typing(PageTest):
         self.assertEqual(before, expected_result(float(exact[:-1]), 3.0))
         pg.keys(exact[-1])
         pg.wait(pg.alert, "the alert")
-        self.assertEqual(pg.text(p.ALERT_BOX + " .tobrel-box-body").strip(), p.ALERT)
+        # The text in the two lines USER32 breaks it into.
+        lines = pg.texts(p.ALERT_BOX + " .tobrel-box-text .tobrel-line")
+        self.assertEqual(len(lines), 2, lines)
+        self.assertEqual(" ".join(line.strip() for line in lines), p.ALERT)
         self.assertEqual(pg.text(p.ALERT_BOX + " .tobrel-title"), "Tobrel")
         self.assertTrue(pg.exists(p.ALERT_BOX + ' [aria-label="Warning"]'))
         self.assertEqual(pg.js("const box = document.querySelector(arguments[0]);"
@@ -360,6 +363,18 @@ class Keyboard(PageTest):
         pg.keys("s")
         self.wait_value(p.ATTENUATION, "s")
         self.assertEqual(pg.focused_id(), p.ATTENUATION)
+
+    def test_arrow_keys_within_a_group(self):
+        pg = self.page
+        pg.keys(Key.ARROW_DOWN)  # in an edit the arrows are the edit's
+        self.assertEqual(pg.focused_id(), p.ATTENUATION)
+        pg.keys(Key.TAB, Key.TAB, Key.TAB)
+        pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus on About")
+        for key, control_id in ((Key.ARROW_DOWN, p.IDCANCEL), (Key.ARROW_UP, p.ABOUT_BUTTON),
+                                (Key.ARROW_RIGHT, p.IDCANCEL), (Key.ARROW_LEFT, p.ABOUT_BUTTON)):
+            pg.keys(key)
+            pg.wait(lambda: pg.focused_id() == control_id, "%s to %d" % (key, control_id))
+        self.assertFalse(pg.dialog(p.ABOUT), "an arrow key clicks nothing")
 
     def layout_key(self, key, code, virtual_key):
         """Alt and a key as a keyboard of another layout sends them: the
@@ -476,6 +491,16 @@ class AboutBox(PageTest):
         pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
         self.assertFalse(pg.inert(p.MAIN))
         pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus back on the button clicked")
+
+    def test_from_the_button_with_space(self):
+        pg = self.page
+        pg.keys(Key.TAB, Key.TAB, Key.TAB)
+        pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus on About")
+        pg.keys(Key.SPACE)
+        self.open_about()
+        pg.keys(Key.SPACE)  # on OK
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "Space on OK to close the About box")
+        pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus back on About")
 
     def test_from_the_system_menu_closed_with_escape(self):
         pg = self.page

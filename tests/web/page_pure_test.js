@@ -1,5 +1,6 @@
-// The page's pure functions under node: the dialog-key decision, the
-// mnemonic a key stands for, and what a single-line edit keeps of a paste.
+// The page's pure functions under node: a key event as the dialog manager
+// reads it, the mnemonic a key stands for, and what a single-line edit keeps
+// of a paste.
 //
 //   node page_pure_test.js BUILD/providers/web/protocol.js SOURCE/providers/web/page
 'use strict';
@@ -43,58 +44,36 @@ test('the mnemonic of a key: the Latin letter typed, else the physical key', () 
   }
 });
 
-// A table as the program gives it, for a dialog with mnemonics "as" and two
-// controls: take(place, row, mods) says which entries are '1'.
-function keyTable(chars, places, take) {
-  let table = '';
-  for (let place = 0; place < places; ++place) {
-    for (let row = 0; row < 4 + chars.length + 1; ++row) {
-      for (let mods = 0; mods < 16; ++mods) table += take(place, row, mods) ? '1' : '0';
-    }
-  }
-  return { chars: chars, table: table };
-}
-
-test('the dialog-key decision reads the row of the focus, the key and the modifiers', () => {
-  const SHIFT = 1, CTRL = 2, ALT = 4, META = 8;
-  // Place 0: the dialog; 1: an edit that keeps Enter; 2: a button.
-  const keys = keyTable('as', 3, (place, row, mods) => {
-    if (row === 0) return mods === 0 || mods === SHIFT;  // Tab, Shift+Tab everywhere
-    if (row === 1) return place !== 1 && mods === 0;     // Enter, but not in the edit
-    if (row === 2) return mods === 0;                    // Escape
-    if (row === 3) return mods === ALT;                  // Alt+Space
-    if (row === 4) return mods === ALT;                  // Alt+A
-    if (row === 5) return mods === ALT || (place === 2 && mods === 0);  // Alt+S; S on the button
-    return place === 2 && mods === 0;                    // any other character on the button
-  });
+test('a key event as the dialog manager reads it: the key and its mnemonic', () => {
   const cases = [
-    [1, event('Tab', 'Tab'), true, Key.Tab, 0],
-    [1, event('Tab', 'Tab', 'shift'), true, Key.Tab, 0],
-    [1, event('Tab', 'Tab', 'ctrl'), false, Key.Tab, 0],
-    [1, event('Unidentified', 'Tab', 'shift'), true, Key.Tab, 0],  // WebKitGTK's Shift+Tab
-    [1, event('Enter', 'Enter'), false, Key.Enter, 0],
-    [2, event('Enter', 'Enter'), true, Key.Enter, 0],
-    [0, event('Escape', 'Escape'), true, Key.Escape, 0],
-    [0, event('Escape', 'Escape', 'meta'), false, Key.Escape, 0],
-    [1, event(' ', 'Space', 'alt'), true, Key.AltSpace, 0],
-    [1, event(' ', 'Space'), false, Key.AltSpace, 0],
-    [1, event('\u0444', 'KeyA', 'alt'), true, Key.Mnemonic, 'a'],
-    [1, event('\u044b', 'KeyS', 'alt'), true, Key.Mnemonic, 's'],
-    [1, event('s', 'KeyS'), false, Key.Mnemonic, 's'],
-    [2, event('s', 'KeyS'), true, Key.Mnemonic, 's'],
-    [2, event('x', 'KeyX'), true, Key.Mnemonic, 'x'],
-    [1, event('x', 'KeyX', 'alt'), false, Key.Mnemonic, 'x'],
-    [2, event('Shift', 'ShiftLeft', 'shift'), false, 0, 0],
+    [event('Tab', 'Tab'), Key.Tab, ''],
+    [event('Tab', 'Tab', 'shift'), Key.Tab, ''],
+    [event('Unidentified', 'Tab', 'shift'), Key.Tab, '', "WebKitGTK's Shift+Tab"],
+    [event('Enter', 'Enter'), Key.Enter, ''],
+    [event('Enter', 'NumpadEnter'), Key.Enter, ''],
+    [event('Escape', 'Escape'), Key.Escape, ''],
+    [event(' ', 'Space', 'alt'), Key.Space, ''],
+    [event('ArrowDown', 'ArrowDown'), Key.Down, ''],
+    [event('ArrowUp', 'ArrowUp'), Key.Up, ''],
+    [event('ArrowLeft', 'ArrowLeft'), Key.Left, ''],
+    [event('ArrowRight', 'ArrowRight'), Key.Right, ''],
+    [event('\u0444', 'KeyA', 'alt'), Key.Character, 'a', 'Russian Alt+A'],
+    [event('S', 'KeyS', 'shift'), Key.Character, 's'],
+    [event('-', 'Minus'), Key.Character, '-'],
+    [event('Shift', 'ShiftLeft', 'shift'), Key.Other, ''],
+    [event('F4', 'F4', 'alt'), Key.Other, ''],
   ];
-  for (const [place, e, take, key, character] of cases) {
-    const d = keyboard.decide(keys, place, e);
-    const what = JSON.stringify([place, e.key, keyboard.modifiers(e)]);
-    assert.strictEqual(d.take, take, what + ' taken');
-    if (key) assert.strictEqual(d.key, key, what + ' key');
-    if (character) assert.strictEqual(String.fromCharCode(d.character), character, what + ' character');
+  for (const [e, key, character, what] of cases) {
+    const stroke = keyboard.strokeOf(e);
+    const label = what || JSON.stringify([e.key, e.code]);
+    assert.strictEqual(stroke.key, key, label + ' key');
+    assert.strictEqual(stroke.character ? String.fromCharCode(stroke.character) : '', character,
+                       label + ' character');
   }
-  assert.strictEqual(keyboard.modifiers(event('a', 'KeyA', 'shift ctrl alt meta')),
-                     SHIFT | CTRL | ALT | META);
+  assert.deepStrictEqual({ ...keyboard.modifiersOf(event('a', 'KeyA', 'shift ctrl alt meta')) },
+                         { shift: true, ctrl: true, alt: true, meta: true });
+  assert.deepStrictEqual({ ...keyboard.modifiersOf(event('a', 'KeyA', 'alt')) },
+                         { shift: false, ctrl: false, alt: true, meta: false });
 });
 
 test('a single-line edit keeps a paste up to its first line feed', () => {

@@ -4,9 +4,9 @@
 // from one table, providers/web/page_protocol.py; each part of the page
 // adds the calls it answers to tobrelPage.
 //
-// The program decides what an action means; the page draws, and tells the
-// keys the dialog manager takes from those the focused element keeps,
-// because that must be known while the key event is being handled.
+// The program decides what an action means; the page draws, and asks the
+// program at once (tobrelProgram.isDialogKey) whether the dialog manager
+// takes a key, because that must be known while the key event is handled.
 
 /* global Module, HEAPU8, HEAPU16, addRunDependency, removeRunDependency */
 
@@ -25,9 +25,13 @@ var tobrelBridge = (function () {
   let wake = null;
   let given = '';
 
-  // A user action for the program: see ActionKind in the protocol.
-  function post(kind, window, id, a, b) {
-    const action = { kind: kind, window: window, id: id, a: a || 0, b: b || 0 };
+  const busy = [];  // further tests of whether input is still on its way
+
+  // A user action for the program: see Action in the protocol.
+  function post(kind, window, control, id, a, b, mods) {
+    const m = mods || {};
+    const action = { kind: kind, window: window, control: control || 0, id: id || 0, a: a || 0,
+                     b: b || 0, shift: !!m.shift, ctrl: !!m.ctrl, alt: !!m.alt, meta: !!m.meta };
     if (wake) {
       const w = wake;
       wake = null;
@@ -40,6 +44,19 @@ var tobrelBridge = (function () {
   function nextAction() {
     if (queue.length) return Promise.resolve(queue.shift());
     return new Promise((resolve) => { wake = resolve; });
+  }
+
+  // Posts Later for task `id` once the program waits for input and none is
+  // waiting for it.
+  function afterInput(id) {
+    const check = () => {
+      if (queue.length === 0 && wake !== null && !busy.some((b) => b())) {
+        post(tobrelProtocol.ActionKind.Later, 0, 0, id);
+      } else {
+        setTimeout(check, 5);
+      }
+    };
+    setTimeout(check, 5);
   }
 
   // A UTF-16 text of `length` units at `pointer` in the program's memory.
@@ -61,6 +78,8 @@ var tobrelBridge = (function () {
   return {
     post: post,
     nextAction: nextAction,
+    afterInput: afterInput,
+    busy: busy,
     text: text,
     latin1: latin1,
     bytes: bytes,
@@ -84,3 +103,4 @@ var tobrelBridge = (function () {
 })();
 
 tobrelPage.nextAction = tobrelBridge.nextAction;
+tobrelPage.afterInput = tobrelBridge.afterInput;

@@ -36,9 +36,8 @@ var tobrelClipboard = (function () {
   }
 
   // The clipboard API where the page may use it; where it is refused, the
-  // edit's own copy command with the selection in place.
-  function copySelection(el) {
-    const text = el.value.substring(el.selectionStart, el.selectionEnd);
+  // edit's own copy command with the selection (`text`) in place.
+  function copyText(el, text) {
     if (!text) return;
     const fallback = () => {
       const active = document.activeElement;
@@ -53,5 +52,5 @@ var tobrelClipboard = (function () {
     }
   }
 
-  return { firstLine: firstLine, onPaste: onPaste, copySelection: copySelection };
+  return { firstLine: firstLine, onPaste: onPaste, copyText: copyText };
 })();

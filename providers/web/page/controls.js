@@ -7,15 +7,11 @@ var tobrelControls = (function () {
   const Kind = tobrelProtocol.ControlKind;
   const Align = tobrelProtocol.Align;
 
-  // Text with "&x" shown as an underlined x and "&&" as one "&".
-  // A word-wrapped label's text comes broken into its lines, one a row, as
-  // the program lays it out; each line is drawn as it stands, on a row of
-  // its own, so that every engine breaks it the same way.
-  function appendLabelText(element, text, prefix, noWrap) {
-    if (noWrap) {
-      appendMnemonicText(element, text, prefix);
-      return;
-    }
+  // A label's text comes broken into its lines, one a row, as the program
+  // lays it out; each line is drawn as it stands, on a row of its own, so
+  // that every engine breaks it the same way. The rows keep the text whole
+  // as the label's content, which names it.
+  function appendLabelText(element, text, prefix) {
     for (const line of text.split('\n')) {
       const row = document.createElement('span');
       row.className = 'tobrel-line';
@@ -24,6 +20,7 @@ var tobrelControls = (function () {
     }
   }
 
+  // Text with "&x" shown as an underlined x and "&&" as one "&".
   function appendMnemonicText(element, text, prefix) {
     if (!prefix) {
       element.textContent = text;
@@ -64,17 +61,34 @@ var tobrelControls = (function () {
     return null;
   }
 
-  function isShown(c) { return !c.hidden; }
-
-  function controlElement(handle, id) {
-    const d = tobrelFrame.dialogs.get(handle);
-    const c = d && d.byId.get(id);
+  function controlElement(window, control) {
+    const d = tobrelFrame.dialogs.get(window);
+    const c = d && d.byHandle.get(control);
     return c ? c.el : null;
   }
 
   function alignText(el, align) {
     if (align === Align.Center) el.style.textAlign = 'center';
     if (align === Align.Right) el.style.textAlign = 'right';
+  }
+
+  // Space presses a push button and clicks it as it is let go, as a Win32
+  // button does, in every engine (Firefox leaves some alone).
+  function pressWithSpace(el, click) {
+    let pressed = false;
+    const plain = (e) => e.key === ' ' && !e.altKey && !e.ctrlKey && !e.metaKey;
+    el.addEventListener('keydown', (e) => {
+      if (!plain(e)) return;
+      e.preventDefault();
+      pressed = true;
+    });
+    el.addEventListener('keyup', (e) => {
+      if (!plain(e) || !pressed) return;
+      e.preventDefault();
+      pressed = false;
+      click();
+    });
+    el.addEventListener('blur', () => { pressed = false; });
   }
 
   function makeEdit(handle, s) {
@@ -91,7 +105,7 @@ var tobrelControls = (function () {
     if (s.multiLine && !s.verticalScroll) el.style.overflowY = 'hidden';
     if (s.live) el.setAttribute('aria-live', 'polite');
     el.value = s.text;
-    el.addEventListener('input', () => tobrelBridge.post(tobrelProtocol.ActionKind.Input, handle, s.id));
+    el.addEventListener('input', () => tobrelBridge.post(tobrelProtocol.ActionKind.Input, handle, s.handle));
     if (!s.multiLine) el.addEventListener('paste', (e) => tobrelClipboard.onPaste(el, e));
     return el;
   }
@@ -104,7 +118,8 @@ var tobrelControls = (function () {
       el.type = 'button';
       el.className = 'tobrel-button' + (s.isDefault ? ' tobrel-default' : '');
       appendMnemonicText(el, s.text, true);
-      el.addEventListener('click', () => tobrelBridge.post(tobrelProtocol.ActionKind.Click, handle, s.id));
+      el.addEventListener('click', () => tobrelBridge.post(tobrelProtocol.ActionKind.Click, handle, s.handle));
+      pressWithSpace(el, () => tobrelBridge.post(tobrelProtocol.ActionKind.Click, handle, s.handle));
     } else if (s.kind === Kind.GroupBox) {
       el = document.createElement('div');
       el.className = 'tobrel-group';
@@ -120,7 +135,10 @@ var tobrelControls = (function () {
       el = document.createElement('div');
       el.className = 'tobrel-label' + (s.noWrap ? ' tobrel-nowrap' : '');
       alignText(el, s.align);
-      appendLabelText(el, s.text, s.prefix, s.noWrap);
+      appendLabelText(el, s.text, s.prefix);
+    } else if (s.kind === Kind.Picture && s.warningSign) {
+      el = document.createElement('div');
+      el.append(tobrelMessageBox.warningSign());
     } else if (s.kind === Kind.Picture) {
       el = document.createElement('img');
       el.className = 'tobrel-picture';
@@ -139,39 +157,50 @@ var tobrelControls = (function () {
     if (s.disabled) el.disabled = true;
     if (s.hidden) el.hidden = true;
     if (s.kind === Kind.PushButton || s.kind === Kind.Edit) el.tabIndex = -1;  // the dialog manager tabs
-    const c = { id: s.id, kind: s.kind, hidden: s.hidden, mnemonic: s.mnemonic, prefix: s.prefix,
-                noWrap: s.noWrap, el: el };
+    const c = { handle: s.handle, id: s.id, kind: s.kind, prefix: s.prefix, el: el };
     d.order.push(c);
-    d.byId.set(s.id, c);
+    d.byHandle.set(s.handle, c);
     d.client.append(el);
   }
 
-  function labelControl(handle, index, labelIndex, shortcut) {
-    const d = tobrelFrame.dialogs.get(handle);
-    const c = d.order[index];
-    if (labelIndex >= 0) c.el.setAttribute('aria-labelledby', d.order[labelIndex].el.id);
-    if (shortcut) c.el.setAttribute('aria-keyshortcuts', 'Alt+' + String.fromCharCode(shortcut).toUpperCase());
+  function moveControl(window, control, x, y, w, h) {
+    const el = controlElement(window, control);
+    el.style.left = x + 'px';
+    el.style.top = y + 'px';
+    el.style.width = w + 'px';
+    el.style.height = h + 'px';
   }
 
-  function setPicture(handle, id, file, isIcon, w, h) {
-    const el = controlElement(handle, id);
+  // An edit named by its label (or, without one, by `name`), and the key
+  // that leads to it.
+  function labelControl(window, control, label, name, shortcut) {
+    const el = controlElement(window, control);
+    const labelEl = label ? controlElement(window, label) : null;
+    el.removeAttribute('aria-labelledby');
+    el.removeAttribute('aria-label');
+    if (labelEl) el.setAttribute('aria-labelledby', labelEl.id);
+    else if (name) el.setAttribute('aria-label', name);
+    if (shortcut) el.setAttribute('aria-keyshortcuts', 'Alt+' + String.fromCharCode(shortcut).toUpperCase());
+    else el.removeAttribute('aria-keyshortcuts');
+  }
+
+  function setPicture(window, control, file, isIcon, w, h) {
+    const el = controlElement(window, control);
     el.src = imageUrl(file, isIcon ? 'image/x-icon' : 'image/bmp');
     el.style.width = w + 'px';
     el.style.height = h + 'px';
   }
 
-  function controlText(handle, id) {
-    const el = controlElement(handle, id);
+  function controlText(window, control) {
+    const el = controlElement(window, control);
     return el && 'value' in el ? el.value : '';
   }
 
   // An edit's text; a label's, button's or group box's caption drawn again.
-  function setControlText(handle, id, value) {
-    const c = tobrelFrame.dialogs.get(handle).byId.get(id);
+  function setControlText(window, control, value) {
+    const c = tobrelFrame.dialogs.get(window).byHandle.get(control);
     const el = c.el;
-    if (el.tagName === 'TEXTAREA') {
-      el.value = value.replace(/\r\n/g, '\n');
-    } else if (el.tagName === 'INPUT') {
+    if (el.tagName === 'TEXTAREA' || el.tagName === 'INPUT') {
       el.value = value;
     } else if (c.kind === Kind.GroupBox) {
       const legend = el.firstChild;
@@ -183,36 +212,52 @@ var tobrelControls = (function () {
       appendMnemonicText(el, value, true);
     } else if (c.kind === Kind.StaticText) {
       el.replaceChildren();
-      appendLabelText(el, value, c.prefix, c.noWrap);
+      appendLabelText(el, value, c.prefix);
     }
   }
 
-  function focusControl(handle, id, selectAll) {
-    const el = controlElement(handle, id);
+  // A dialog not shown yet takes the focus as it is shown.
+  function focusControl(window, control) {
+    const d = tobrelFrame.dialogs.get(window);
+    const el = controlElement(window, control);
     if (!el) return;
-    el.focus();
-    if (selectAll && el.select) el.select();
+    if (d.frame.style.visibility === 'hidden') d.pendingFocus = el;
+    else el.focus();
   }
 
-  function setSelection(handle, id, start, end) {
-    const el = controlElement(handle, id);
+  function focusedControl(window) {
+    const d = tobrelFrame.dialogs.get(window);
+    if (!d) return 0;
+    const focused = d.frame.style.visibility === 'hidden' ? d.pendingFocus : document.activeElement;
+    const c = focused ? controlOf(d, focused) : null;
+    return c ? c.handle : 0;
+  }
+
+  // The caret at `caret`, the other end at `anchor`.
+  function setSelection(window, control, anchor, caret) {
+    const el = controlElement(window, control);
     const n = el.value.length;
-    if (start < 0) {
-      el.setSelectionRange(n, n);  // a start of -1 takes the selection away
-      return;
-    }
-    if (end < 0 || end > n) end = n;
-    el.setSelectionRange(Math.min(start, n), end);
+    const a = Math.min(Math.max(anchor, 0), n), c = Math.min(Math.max(caret, 0), n);
+    el.setSelectionRange(Math.min(a, c), Math.max(a, c), c < a ? 'backward' : 'forward');
   }
 
-  function copySelection(handle, id) { tobrelClipboard.copySelection(controlElement(handle, id)); }
+  function selectionOf(window, control) {
+    const el = controlElement(window, control);
+    const backward = el.selectionDirection === 'backward';
+    return { anchor: backward ? el.selectionEnd : el.selectionStart,
+             caret: backward ? el.selectionStart : el.selectionEnd };
+  }
+
+  function copyText(window, control, text) {
+    tobrelClipboard.copyText(controlElement(window, control), text);
+  }
 
   Object.assign(tobrelPage, {
-    createControl: createControl, labelControl: labelControl, setPicture: setPicture,
-    controlText: controlText, setControlText: setControlText, focusControl: focusControl,
-    setSelection: setSelection, copySelection: copySelection,
+    createControl: createControl, moveControl: moveControl, labelControl: labelControl,
+    setPicture: setPicture, controlText: controlText, setControlText: setControlText,
+    focusControl: focusControl, focusedControl: focusedControl, setSelection: setSelection,
+    selectionOf: selectionOf, copyText: copyText,
   });
 
-  return { appendMnemonicText: appendMnemonicText, imageUrl: imageUrl, controlOf: controlOf,
-           isShown: isShown };
+  return { appendMnemonicText: appendMnemonicText, imageUrl: imageUrl, controlOf: controlOf };
 })();

@@ -1,6 +1,6 @@
 // Dialogs as the page draws them: the frame with its caption (small icon,
 // title, close box), the client area and its paint layer; showing, moving
-// and closing them; the dialog keys, decided by the keyboard part.
+// and closing them; the keys the program's dialog manager takes.
 
 var tobrelFrame = (function () {
   'use strict';
@@ -14,7 +14,6 @@ var tobrelFrame = (function () {
 
   const dialogs = new Map();  // window handle -> dialog
   let titles = 0;
-  let lastFont = fontCss(10);  // message boxes take the last dialog's font
 
   function fontCss(px) { return px + 'px "Tobrel Sans"'; }
 
@@ -79,30 +78,26 @@ var tobrelFrame = (function () {
     document.addEventListener('mouseup', up, true);
   }
 
-  // The keys a Win32 dialog takes before the focused control sees them.
+  // The keys a Win32 dialog takes before the focused control sees them: the
+  // program says which, at once, and then handles them as actions.
   function onDialogKey(d, e) {
-    if (d.frame.inert || e.defaultPrevented || !d.keys) return;
+    if (d.frame.inert || e.defaultPrevented) return;
+    const mods = tobrelKeyboard.modifiersOf(e);
     // Alt+F4, the system menu's shortcut for Close, where the browser passes it on.
-    if (e.key === 'F4' && e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey && d.sysMenu) {
+    if (e.key === 'F4' && mods.alt && !mods.ctrl && !mods.meta && !mods.shift && d.sysMenu) {
       e.preventDefault();
-      tobrelBridge.post(Action.CloseBox, d.handle, 0);
+      tobrelBridge.post(Action.CloseBox, d.handle);
       return;
     }
     const focused = tobrelControls.controlOf(d, document.activeElement);
-    const decision = tobrelKeyboard.decide(d.keys, focused ? d.order.indexOf(focused) + 1 : 0, e);
-    if (!decision.take) return;
+    const stroke = tobrelKeyboard.strokeOf(e);
+    if (stroke.key === tobrelProtocol.Key.Other) return;
+    const control = focused ? focused.handle : 0;
+    if (!tobrelProgram.isDialogKey(d.handle, control, stroke.key, stroke.character, mods.shift,
+                                   mods.ctrl, mods.alt, mods.meta)) return;
     e.preventDefault();
     e.stopPropagation();
-    const Key = tobrelProtocol.Key;
-    // A character that names no control is swallowed, as the dialog does.
-    if (decision.key === Key.Mnemonic &&
-        !d.order.some((c) => c.mnemonic === decision.character && tobrelControls.isShown(c))) return;
-    tobrelBridge.post(Action.Key, d.handle, focused ? focused.id : 0, decision.key,
-                      decision.key === Key.Tab ? (e.shiftKey ? 1 : 0) : decision.character);
-  }
-
-  function setDialogKeys(handle, mnemonics, table) {
-    dialogs.get(handle).keys = { chars: mnemonics, table: table };
+    tobrelBridge.post(Action.Key, d.handle, control, 0, stroke.key, stroke.character, mods);
   }
 
   function listen(d) {
@@ -114,13 +109,13 @@ var tobrelFrame = (function () {
         (c && c.kind !== Kind.Edit && c.kind !== Kind.PushButton);
       if (!onBackground || parts.frame.inert) return;
       e.preventDefault();
-      tobrelBridge.post(Action.SysMenu, d.handle, 0, e.clientX, e.clientY);
+      tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, e.clientX, e.clientY);
     });
     parts.icon.addEventListener('mousedown', (e) => {
       if (e.button !== 0 || parts.frame.inert) return;
       e.preventDefault();
       const r = parts.frame.getBoundingClientRect();
-      tobrelBridge.post(Action.SysMenu, d.handle, 0, Math.round(r.left),
+      tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, Math.round(r.left),
                         Math.round(r.top + kFrame + kCaption));
     });
     // The caption takes no focus from the controls; dragging it moves the window.
@@ -130,7 +125,7 @@ var tobrelFrame = (function () {
       dragWithMouse(parts.frame, e);
     });
     if (parts.close) {
-      parts.close.addEventListener('click', () => tobrelBridge.post(Action.CloseBox, d.handle, 0));
+      parts.close.addEventListener('click', () => tobrelBridge.post(Action.CloseBox, d.handle));
     }
     // A click on the dialog's own surface leaves the focus where it was.
     d.client.addEventListener('mousedown', (e) => {
@@ -139,19 +134,22 @@ var tobrelFrame = (function () {
     });
   }
 
-  function createDialog(handle, templateId, title, width, height, sysMenu, owner, fontPx, cellHeight) {
+  // A message box (`alert`) is an alert dialog as a whole, frame and all.
+  function createDialog(handle, templateId, title, sysMenu, owner, fontPx, cellHeight, alert) {
     const parts = makeFrame(title, sysMenu);
     const client = document.createElement('div');
     client.className = 'tobrel-client';
-    client.setAttribute('role', 'dialog');
-    client.setAttribute('aria-labelledby', parts.title.id);
+    if (alert) {
+      parts.frame.setAttribute('role', 'alertdialog');
+      parts.frame.setAttribute('aria-modal', 'true');
+    } else {
+      client.setAttribute('role', 'dialog');
+      client.setAttribute('aria-labelledby', parts.title.id);
+    }
     client.dataset.dialogId = String(templateId);
     parts.frame.dataset.dialogId = String(templateId);
-    client.style.width = width + 'px';
-    client.style.height = height + 'px';
     client.style.font = fontCss(fontPx);
     client.style.lineHeight = cellHeight + 'px';
-    lastFont = fontCss(fontPx);
     const paint = document.createElement('div');  // what the program paints itself
     paint.className = 'tobrel-paint';
     paint.style.inset = '0';
@@ -161,12 +159,21 @@ var tobrelFrame = (function () {
     parts.frame.style.left = '0px';
     parts.frame.style.top = '0px';
     const d = Object.assign(parts, {
-      handle: handle, client: client, paint: paint, order: [], byId: new Map(), keys: null,
+      handle: handle, client: client, paint: paint, order: [], byHandle: new Map(),
       sysMenu: sysMenu, owner: owner ? dialogs.get(owner) : null, restoreFocus: null,
+      pendingFocus: null,
     });
     dialogs.set(handle, d);
     listen(d);
     desktop.append(parts.frame);
+  }
+
+  // The frame fits the client area, however long its title.
+  function setClientSize(handle, width, height) {
+    const d = dialogs.get(handle);
+    d.client.style.width = width + 'px';
+    d.client.style.height = height + 'px';
+    d.frame.style.width = (width + 2 * kFrame) + 'px';
   }
 
   function setCaptionIcon(handle, file) {
@@ -208,18 +215,30 @@ var tobrelFrame = (function () {
       d.owner.frame.inert = true;
     }
     d.frame.style.visibility = 'visible';
+    if (d.pendingFocus) {
+      d.pendingFocus.focus();
+      d.pendingFocus = null;
+    }
+  }
+
+  // Hidden, its owner takes input again, the focus back where it was.
+  function hide(handle) {
+    const d = dialogs.get(handle);
+    if (!d || d.frame.style.visibility === 'hidden') return;
+    tobrelMenus.closeMenuOf(d);
+    d.frame.style.visibility = 'hidden';
+    if (d.owner) {
+      d.owner.frame.inert = false;
+      if (d.owner.restoreFocus) d.owner.restoreFocus.focus();
+    }
   }
 
   function destroy(handle) {
     const d = dialogs.get(handle);
     if (!d) return;
-    tobrelMenus.closeMenuOf(d);
+    hide(handle);
     d.frame.remove();
     dialogs.delete(handle);
-    if (d.owner) {
-      d.owner.frame.inert = false;
-      if (d.owner.restoreFocus) d.owner.restoreFocus.focus();
-    }
   }
 
   // Move from the system menu: the window follows the mouse until a click,
@@ -282,13 +301,12 @@ var tobrelFrame = (function () {
   }
 
   Object.assign(tobrelPage, {
-    measureFont: measureFont, setDialogKeys: setDialogKeys, createDialog: createDialog,
+    measureFont: measureFont, createDialog: createDialog, setClientSize: setClientSize,
     setCaptionIcon: setCaptionIcon, setTitle: setTitle, setPosition: setPosition,
-    windowRect: windowRect, clientOrigin: clientOrigin, show: show, destroy: destroy,
+    windowRect: windowRect, clientOrigin: clientOrigin, show: show, hide: hide, destroy: destroy,
     startMove: startMove, beginPaint: beginPaint, drawIcon: drawIcon, ended: ended,
     viewport: () => ({ width: innerWidth, height: innerHeight }),
   });
 
-  return { dialogs: dialogs, desktop: desktop, makeFrame: makeFrame, dragWithMouse: dragWithMouse,
-           lastFont: () => lastFont };
+  return { dialogs: dialogs, desktop: desktop };
 })();

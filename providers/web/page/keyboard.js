@@ -1,18 +1,11 @@
-// Which keys the dialog manager takes, decided on the page while the key
-// event is handled. The program has asked its rules in advance (see
-// Dialog::DescribeDialogKeys) and given a table: for the dialog itself and
-// then each control, one '1' or '0' per modifier combination (Shift 1,
-// Ctrl 2, Alt 4, Meta 8) for Tab, Enter, Escape and Space, then for each
-// mnemonic character of the dialog, then for any other character.
+// What a key event is for the dialog manager: the key, its mnemonic
+// character and the modifiers, as the program's dialog manager reads them
+// (the program answers whether it takes it: tobrelProgram.isDialogKey).
 //
 // Pure functions of the event's fields: tested under node.
 
 var tobrelKeyboard = (function () {
   'use strict';
-
-  function modifiers(e) {
-    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
-  }
 
   // The key's name. WebKitGTK names Shift+Tab "Unidentified" (X calls it
   // ISO_Left_Tab); the physical key tells.
@@ -34,22 +27,20 @@ var tobrelKeyboard = (function () {
     return key.length === 1 ? key.toLowerCase().charCodeAt(0) : 0;
   }
 
-  // keys: { chars: the dialog's mnemonic characters, table } as the program
-  // gave them; place: 0 for the dialog itself, else the focused control's
-  // index in template order plus 1. Returns { take, key, character }.
-  function decide(keys, place, e) {
+  // The key and its character: { key, character } with the protocol's Key.
+  function strokeOf(e) {
     const Key = tobrelProtocol.Key;
-    const mods = modifiers(e);
-    const stride = 16 * (4 + keys.chars.length + 1);
-    const row = (n) => keys.table[place * stride + n * 16 + mods] === '1';
-    const named = { Tab: [0, Key.Tab], Enter: [1, Key.Enter], Escape: [2, Key.Escape] }[keyOf(e)];
-    if (named !== undefined) return { take: row(named[0]), key: named[1], character: 0 };
-    if (e.code === 'Space') return { take: row(3), key: Key.AltSpace, character: 0 };
+    const named = { Tab: Key.Tab, Enter: Key.Enter, Escape: Key.Escape, ArrowLeft: Key.Left,
+                    ArrowRight: Key.Right, ArrowUp: Key.Up, ArrowDown: Key.Down }[keyOf(e)];
+    if (named !== undefined) return { key: named, character: 0 };
+    if (e.code === 'Space' || e.key === ' ') return { key: Key.Space, character: 0 };
     const ch = mnemonicOf(e);
-    if (!ch) return { take: false, key: 0, character: 0 };
-    const at = keys.chars.indexOf(String.fromCharCode(ch));
-    return { take: row(at >= 0 ? 4 + at : 4 + keys.chars.length), key: Key.Mnemonic, character: ch };
+    return ch ? { key: Key.Character, character: ch } : { key: Key.Other, character: 0 };
   }
 
-  return { keyOf: keyOf, modifiers: modifiers, mnemonicOf: mnemonicOf, decide: decide };
+  function modifiersOf(e) {
+    return { shift: !!e.shiftKey, ctrl: !!e.ctrlKey, alt: !!e.altKey, meta: !!e.metaKey };
+  }
+
+  return { keyOf: keyOf, mnemonicOf: mnemonicOf, strokeOf: strokeOf, modifiersOf: modifiersOf };
 })();

@@ -40,7 +40,7 @@ var tobrelMenus = (function () {
     const u = label.querySelector('u');
     const shown = { el: item, id: entry.id, enabled: entry.enabled,
                     mnemonic: u ? u.textContent.toLowerCase() : '' };
-    item.addEventListener('click', () => choose(shown));
+    item.addEventListener('click', () => choose(shown, true));
     item.addEventListener('mousemove', () => item.focus());
     return shown;
   }
@@ -54,12 +54,13 @@ var tobrelMenus = (function () {
       const next = at < 0 ? (step > 0 ? 0 : items.length - 1) : (at + step + items.length) % items.length;
       items[next].el.focus();
     } else if (e.key === 'Enter' || e.key === ' ') {
-      if (at >= 0) choose(items[at]);
+      if (at >= 0) choose(items[at], false);
     } else if (e.key === 'Escape' || (e.key === 'Alt' && !e.repeat)) {
       closeMenu(true);
-    } else if (e.key.length === 1) {
-      const hit = items.find((it) => it.mnemonic === e.key.toLowerCase());
-      if (hit) choose(hit);
+    } else {
+      const ch = tobrelKeyboard.mnemonicOf(e);
+      const hit = ch && items.find((it) => it.mnemonic === String.fromCharCode(ch));
+      if (hit) choose(hit, false);
     }
   }
 
@@ -73,10 +74,12 @@ var tobrelMenus = (function () {
     menu.setAttribute('aria-label', 'System');
     menu.tabIndex = -1;
     const items = [];
-    function choose(item) {
+    // Chosen with the mouse, the command carries the menu's place.
+    function choose(item, byMouse) {
       if (!item.enabled) return;
       closeMenu(true);
-      tobrelBridge.post(tobrelProtocol.ActionKind.Menu, handle, item.id);
+      tobrelBridge.post(tobrelProtocol.ActionKind.Menu, handle, 0, item.id, byMouse ? x : 0,
+                        byMouse ? y : 0);
     }
     for (const entry of entries) {
       if (entry.separator) {
