@@ -1,0 +1,89 @@
+"""Runs the Win32 contract on the page's driver (contract.html) in a browser
+engine, pressing the keys the checks ask for through the engine's own
+input, and prints the suite's report; exits 1 unless every check passed.
+
+    run_dom.py ENGINE PATH/TO/contract.html
+"""
+import re
+import shutil
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "web"))
+import engines  # noqa: E402
+from engines import Key  # noqa: E402
+
+# The page's console output, kept from the start (the program binds
+# console.log as it starts).
+CAPTURE = ("<script>window.__output = [];"
+           "const log = console.log;"
+           "console.log = function () { window.__output.push(Array.from(arguments).join(' '));"
+           " log.apply(console, arguments); };</script>")
+
+KEYS = {0x08: Key.BACKSPACE, 0x09: Key.TAB, 0x0D: Key.ENTER, 0x1B: Key.ESCAPE, 0x20: Key.SPACE,
+        0x25: Key.ARROW_LEFT, 0x26: Key.ARROW_UP, 0x27: Key.ARROW_RIGHT, 0x28: Key.ARROW_DOWN,
+        0xBD: "-", 0xBE: "."}
+
+TAKE = ("const c = window.tobrelContract; if (!c) return null;"
+        "const r = c.requests.shift(); if (r) ++c.pressing; return r || null;")
+
+
+def key_of(vk, shift):
+    if vk in KEYS:
+        return KEYS[vk]
+    if ord("A") <= vk <= ord("Z"):
+        return chr(vk) if shift else chr(vk).lower()
+    if ord("0") <= vk <= ord("9"):
+        return chr(vk)
+    raise ValueError("no key for virtual key 0x%02X" % vk)
+
+
+def press(engine, request):
+    key = key_of(request["vk"], request["shift"])
+    modifier = (Key.ALT if request["alt"] else Key.CONTROL if request["control"] else
+                Key.SHIFT if request["shift"] and len(key) > 1 else None)
+    if modifier:
+        engine.chord(modifier, key)
+    else:
+        engine.press([key])
+
+
+def main():
+    engine_name, page = sys.argv[1], Path(sys.argv[2]).resolve()
+    folder = Path(tempfile.mkdtemp(prefix="tobrel-contract-"))
+    try:
+        copy = folder / page.name
+        copy.write_text(page.read_text(encoding="utf-8").replace("<head>", "<head>" + CAPTURE, 1),
+                        encoding="utf-8")
+        engine = engines.start(engine_name)
+        try:
+            engine.get(copy.as_uri())
+            printed = 0
+            deadline = time.monotonic() + 180
+            while True:
+                request = engine.js(TAKE)
+                if request:
+                    press(engine, request)
+                    engine.js("--window.tobrelContract.pressing;")
+                    continue
+                output = engine.js("return window.__output || []")
+                for line in output[printed:]:
+                    print(line, flush=True)
+                printed = len(output)
+                summary = [l for l in output if re.fullmatch(r"\d+ passed, \d+ failed", l)]
+                if summary:
+                    return 0 if summary[-1].endswith(" 0 failed") else 1
+                if time.monotonic() > deadline:
+                    print("the contract did not finish in time\n0 passed, 1 failed")
+                    return 1
+                time.sleep(0.01)
+        finally:
+            engine.quit()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

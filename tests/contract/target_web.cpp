@@ -1,0 +1,77 @@
+// The contract's adapter for the page's driver, in a real browser: the
+// runner (run_dom.py) presses each key through the browser's own input, as
+// the user does, and the steps run from the page's modal loops once the
+// page has no input waiting.
+#include <emscripten.h>
+
+#include <memory>
+
+#include "providers/emulation/embedded_res.h"
+#include "providers/emulation/message_box.h"
+#include "providers/emulation/window_model.h"
+#include "providers/web/dom_driver.h"
+#include "providers/web/resources.h"
+#include "tests/contract/contract.h"
+
+// clang-format off
+// Keys wait in window.tobrelContract.requests until the runner presses them;
+// until it has, the page counts as having input on its way.
+EM_JS(void, contract_setup, (), {
+    window.tobrelContract = { requests: [], pressing: 0 };
+    tobrelBridge.busy.push(() => window.tobrelContract.requests.length > 0 ||
+                                 window.tobrelContract.pressing > 0);
+});
+EM_JS(void, contract_press_key, (unsigned vk, int shift, int control, int alt), {
+    window.tobrelContract.requests.push({ vk: vk, shift: !!shift, control: !!control, alt: !!alt });
+});
+// clang-format on
+
+namespace contract::target {
+
+namespace {
+struct Ticker {
+    std::function<bool()> tick;
+    bool done = false;
+};
+
+// The next tick is asked for before this one runs, so that a step that
+// opens a modal box has the ticks go on in the box's loop.
+void Schedule(const std::shared_ptr<Ticker>& ticker) {
+    web::AfterInput([ticker] {
+        if (ticker->done) return;
+        Schedule(ticker);
+        if (!ticker->tick()) ticker->done = true;
+    });
+}
+}  // namespace
+
+const char* Name() { return "DOM"; }
+
+bool Start(int, char**) {
+    contract_setup();
+    web::InstallDriver();
+    return web::RegisterResources(emulation::EmbeddedResources());
+}
+
+void Stop() {}
+
+void RunTicks(HWND, std::function<bool()> tick) {
+    Schedule(std::make_shared<Ticker>(Ticker{std::move(tick)}));
+}
+
+void PressKey(unsigned vk, Mods mods) {
+    contract_press_key(vk, mods.shift ? 1 : 0, mods.control ? 1 : 0, mods.alt ? 1 : 0);
+}
+
+HWND Focus() {
+    emulation::Dialog* dialog = emulation::Dialog::Active();
+    emulation::Control* focused = dialog ? emulation::TheDriver().Focus(*dialog) : nullptr;
+    return focused ? focused->Handle() : nullptr;
+}
+
+HWND OpenBox() {
+    emulation::Dialog* d = emulation::Dialog::Active();
+    return d && emulation::IsMessageBox(*d) ? d->Handle() : nullptr;
+}
+
+}  // namespace contract::target
