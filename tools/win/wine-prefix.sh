@@ -6,7 +6,11 @@
 # - WINEARCH=win32, so the prefix runs the 32-bit program like a 32-bit Windows;
 # - fonts-wine's fonts copied into the prefix: Wine does not find them in
 #   /usr/share/wine/fonts here, and without them "MS Sans Serif" falls back
-#   to a wider font and the dialogs grow;
+#   to a wider font and the dialogs grow. With them the dialogs' "MS Sans
+#   Serif" 8 pt is sserife.fon's 13-pixel raster font (Wine skips
+#   ms_sans_serif.ttf, whose outlines are empty; its 13-pixel strike has the
+#   same widths), the font the emulation's width table holds: tests/win/run.sh
+#   checks the face, the base units and every width;
 # - without "desktop" (the tests, on a bare Xvfb), X11 windows neither
 #   decorated nor managed: with no window manager, managed windows make every
 #   hide wait for an answer that never comes. With "desktop" the window
