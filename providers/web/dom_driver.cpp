@@ -480,4 +480,9 @@ bool page::IsDialogKey(std::uintptr_t window, std::uintptr_t control, page::Key 
     return dialog->OnKey(focused, StrokeOf(key, character, shift, ctrl, alt, meta), true);
 }
 
+bool page::WorkAreaChanged(int widthBefore, int heightBefore) {
+    Dialog::OnWorkAreaChanged({0, 0, widthBefore, heightBefore});
+    return true;
+}
+
 }  // namespace web

@@ -154,6 +154,8 @@ EXPORTS = [
                      ("character", "int"), ("shift", "bool"), ("ctrl", "bool"), ("alt", "bool"),
                      ("meta", "bool")], "bool",
      "whether the dialog manager takes the key, with the focus on `control` (0: none)"),
+    ("workAreaChanged", [("widthBefore", "int"), ("heightBefore", "int")], "bool",
+     "the page's viewport has changed from that size: every dialog is kept inside it"),
 ]
 
 SCALARS = {"int": "int", "handle": "std::uintptr_t", "bool": "bool"}

@@ -221,6 +221,26 @@ class StartUp(PageTest):
         self.assertEqual(size, [32, 32])
 
 
+    def test_kept_centred_when_the_page_changes_size(self):
+        if ENGINE != "chromium":
+            self.skipTest("only Chromium's DevTools protocol resizes the page from the test")
+        pg = self.page
+        driver = self.engine.driver
+        try:
+            for width, height in ((700, 500), (1000, 640)):
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                pg.wait(lambda: pg.js("return [innerWidth, innerHeight]") == [width, height],
+                        "the page at %d x %d" % (width, height))
+
+                def centred():
+                    left, top, w, h = pg.offset_box(p.frame(p.MAIN))
+                    return abs(left - (width - w) // 2) <= 1 and abs(top - (height - h) // 2) <= 1
+                pg.wait(centred, "the main window centred in %d x %d" % (width, height))
+        finally:
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 class Typing(PageTest):
     def test_live_results_while_typing(self):
         pg = self.page

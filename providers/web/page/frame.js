@@ -293,7 +293,20 @@ var tobrelFrame = (function () {
     dialogs.get(handle).paint.append(img);
   }
 
+  // A resized or zoomed page is a new work area, which the program keeps its
+  // windows inside.
+  let viewport = { width: innerWidth, height: innerHeight };
+  function onResize() {
+    const before = viewport;
+    viewport = { width: innerWidth, height: innerHeight };
+    if (before.width !== viewport.width || before.height !== viewport.height) {
+      tobrelProgram.workAreaChanged(before.width, before.height);
+    }
+  }
+  addEventListener('resize', onResize);
+
   function ended(code) {
+    removeEventListener('resize', onResize);
     for (const handle of Array.from(dialogs.keys())) destroy(handle);
     tobrelMenus.closeMenuOf(null);
     const callback = Module['tobrelEnded'];
