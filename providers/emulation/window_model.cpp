@@ -502,7 +502,7 @@ void Dialog::Do(const DialogAction& action) {
     }
 }
 
-void Dialog::OnWorkAreaChanged(const RECT& before) {
+void Dialog::OnWorkAreaChanged(RECT before) {
     Driver& driver = TheDriver();
     const RECT after = driver.WorkArea();
     struct Placed {

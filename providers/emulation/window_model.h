@@ -203,8 +203,9 @@ class Dialog final : public Window {
     void OnPaint(const PaintArea& area);
     // The screen's work area was `before` and is now the driver's WorkArea()
     // (a new resolution, a turned screen, a resized or zoomed page): every
-    // dialog is kept inside it, owners first (KeptInWorkArea).
-    static void OnWorkAreaChanged(const RECT& before);
+    // dialog is kept inside it, owners first (KeptInWorkArea). `before` is
+    // a copy: a driver may keep it where WorkArea() writes.
+    static void OnWorkAreaChanged(RECT before);
 
   protected:
     std::u16string Text() const override { return m_title; }
