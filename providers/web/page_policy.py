@@ -12,7 +12,8 @@ head, where the template has @TOBREL_CONTENT_SECURITY_POLICY@, written back
 in place.
 
 make_web_app.py uses policy() for the web app's copy of the page, which
-also loads its manifest and its service worker from its own folder.
+also loads its manifest, the manifest's icons and its service worker from
+its own folder.
 """
 import base64
 import hashlib
@@ -64,8 +65,10 @@ def _hashes(texts):
                     .decode("ascii") for text in texts)
 
 
-def policy(page, extra=""):
-    """The policy for the page's text; extra adds directives of its own."""
+def policy(page, own_folder=()):
+    """The policy for the page's text. own_folder names the kinds of file
+    that the page may also load from its own site ("img", "manifest",
+    "worker")."""
     inline = _Inline()
     inline.feed(page)
     inline.close()
@@ -75,19 +78,19 @@ def policy(page, extra=""):
         "default-src 'none'",
         "script-src %s 'wasm-unsafe-eval'" % _hashes(inline.scripts),
         "style-src %s" % _hashes(inline.styles),
-        "img-src data:",
-        "base-uri 'none'",
-        "form-action 'none'",
+        "img-src %sdata:" % ("'self' " if "img" in own_folder else ""),
     ]
-    return "; ".join(directives + ([extra] if extra else []))
+    directives += ["%s-src 'self'" % kind for kind in own_folder if kind != "img"]
+    directives += ["base-uri 'none'", "form-action 'none'"]
+    return "; ".join(directives)
 
 
-def fill(page, extra=""):
+def fill(page):
     """The page with its policy in place of the placeholder."""
     if page.count(PLACEHOLDER) != 1:
         raise ValueError("the page should hold %s once" % PLACEHOLDER)
     # The placeholder's own text takes no part in the hashes.
-    return page.replace(PLACEHOLDER, policy(page, extra))
+    return page.replace(PLACEHOLDER, policy(page))
 
 
 def main():
