@@ -37,16 +37,18 @@ def mul_div(a, b, c):
 
 
 class PageServer:
-    """Serves a folder over http on 127.0.0.1 and keeps the paths asked for."""
+    """Serves a folder over http on 127.0.0.1 and keeps the paths asked for.
+    Another folder may take its place while it runs (folder)."""
 
     def __init__(self, folder, extra=None):
         self.paths = []
+        self.folder = folder
         extra = extra or {}
         server_self = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             def __init__(self, *args, **kwargs):
-                super().__init__(*args, directory=str(folder), **kwargs)
+                super().__init__(*args, directory=str(server_self.folder), **kwargs)
 
             def do_GET(self):
                 server_self.paths.append(self.path)
