@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the last commit twice and checks that every artefact comes out byte
 # for byte the same: the native program, the .deb, Tobrel.EXE, the Windows
-# zip, the installer and the page (Tobrel.html).
+# zip, the installer, the page (Tobrel.html) and the web app's zip.
 #
 # The first build is from a clone, as a developer builds. The second is from
 # the source release that the first made (package_source), unpacked in a
@@ -59,7 +59,7 @@ build_windows() {
 build_web() {
   emcmake cmake -S "$1" -B "$1/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTOBREL_TESTS=OFF &&
-    cmake --build "$1/build-web" -j "$tree_jobs" --target tobrel
+    cmake --build "$1/build-web" -j "$tree_jobs" --target tobrel tobrel_web_app
 }
 build_all() {
   local dir=$1 status=0 kind pids=() pid
@@ -145,6 +145,7 @@ check "Tobrel.EXE is byte-identical" same build-win/app/Tobrel.EXE
 check "the Windows zip is byte-identical" same "build-win/Tobrel-*-win32.zip"
 check "the installer is byte-identical" same "build-win/Tobrel-*-setup.exe"
 check "the page is byte-identical" same build-web/app/Tobrel.html
+check "the web app's zip is byte-identical" same "build-web/Tobrel-*-web.zip"
 
 # The source release: what git tracks and the release time, nothing else.
 release_lists_the_tracked_files() {
