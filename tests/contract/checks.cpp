@@ -281,6 +281,44 @@ CONTRACT_CHECK(SetSel, "EM_SETSEL as EM_GETSEL reads it back, -1 included") {
     about.Run();
 }
 
+CONTRACT_CHECK(Copy,
+               "WM_COPY puts the selection on the clipboard; with nothing selected it leaves it") {
+    if (!target::ClipboardText()) {
+        Skip("this target's clipboard is not read back");
+        return;
+    }
+    const auto clipboard = [] { return target::ClipboardText().value_or(""); };
+    Session s(IDD_ABOUT);
+    const auto copy = [&](int id, WPARAM start, LPARAM end) {
+        SendMessageA(s.Item(id), EM_SETSEL, start, end);
+        SendMessageA(s.Item(id), WM_COPY, 0, 0);
+    };
+    s.Then([&] {
+         SetWindowTextA(s.Item(IDC_ADDRESS), "http://example.org/");
+         copy(IDC_ADDRESS, 7, 14);
+     })
+        .Then([&] {
+            Expect(clipboard() == "example", "a part: \"" + clipboard() + "\"");
+            copy(IDC_ADDRESS, 3, 3);
+        })
+        .Then([&] {
+            Expect(clipboard() == "example", "nothing selected leaves the clipboard");
+            copy(IDC_ADDRESS, 0, -1);
+        })
+        .Then([&] {
+            Expect(clipboard() == "http://example.org/", "the whole text");
+            SetWindowTextA(s.Item(IDC_NOTICE), "one\r\ntwo");
+            copy(IDC_NOTICE, 2, 6);
+        })
+        .Then([&] {
+            // USER32 keeps CR LF; the Linux clipboard holds LF alone.
+            std::string got = clipboard();
+            std::erase(got, '\r');
+            Expect(got == "e\nt", "a multi-line selection across a line end: \"" + got + "\"");
+        });
+    s.Run();
+}
+
 CONTRACT_CHECK(Tab, "Tab and Shift+Tab go round the tab stops, and select an edit's whole text") {
     Session s(IDD_MAIN);
     s.Then([&] { SetWindowTextA(s.Item(IDC_INPUT_SWR), "2.5"); })

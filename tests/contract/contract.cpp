@@ -19,6 +19,7 @@ std::vector<Check>& Checks() {
 }
 
 std::vector<std::string>* g_failures = nullptr;
+std::string* g_skipped = nullptr;
 Session* g_session = nullptr;  // the innermost session running
 
 bool Recorded(UINT message) {
@@ -32,6 +33,10 @@ Registration::Registration(const char* name, void (*check)()) { Checks().push_ba
 
 void Fail(const std::string& what) {
     if (g_failures) g_failures->push_back(what);
+}
+
+void Skip(const std::string& why) {
+    if (g_skipped) *g_skipped = why;
 }
 
 std::string TextOf(HWND window) {
@@ -115,9 +120,16 @@ int main(int argc, char** argv) {
     int passed = 0, failed = 0;
     for (const Check& check : Checks()) {
         std::vector<std::string> failures;
+        std::string skipped;
         g_failures = &failures;
+        g_skipped = &skipped;
         check.run();
         g_failures = nullptr;
+        g_skipped = nullptr;
+        if (!skipped.empty() && failures.empty()) {
+            std::printf("skip %s: %s\n", check.name, skipped.c_str());
+            continue;
+        }
         if (failures.empty()) {
             std::printf("ok   %s\n", check.name);
             ++passed;

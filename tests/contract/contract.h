@@ -10,11 +10,12 @@
 // does, ask where the focus is, find the open message box) come from the
 // target's adapter (target_*.cpp).
 //
-// A run prints "ok   <check>" or "FAIL <check>: <what differed>" per check,
-// and ends with "N passed, M failed".
+// A run prints "ok   <check>", "FAIL <check>: <what differed>" or
+// "skip <check>: <why>" per check, and ends with "N passed, M failed".
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ void PressKey(unsigned vk, Mods mods);
 HWND Focus();
 // The message box now shown, or null.
 HWND OpenBox();
+// The clipboard's text, in the code page, CR LF as the target keeps it;
+// nothing where the target cannot read its clipboard back.
+std::optional<std::string> ClipboardText();
 }  // namespace target
 
 struct Message {
@@ -108,6 +112,9 @@ class Session {
 
 // Records a failed expectation of the check now running.
 void Fail(const std::string& what);
+// The check now running cannot be made on this target, for `why`: it counts
+// neither as passed nor as failed, and the report says so.
+void Skip(const std::string& why);
 
 inline void Expect(bool ok, const std::string& what) {
     if (!ok) Fail(what);

@@ -2,6 +2,7 @@
 // key events, steps run as tasks of its modal pump.
 #include <memory>
 
+#include "providers/emulation/ansi.h"
 #include "providers/emulation/embedded_res.h"
 #include "providers/emulation/message_box.h"
 #include "providers/emulation/window_model.h"
@@ -49,6 +50,10 @@ HWND Focus() { return nulldriver::Focus(); }
 HWND OpenBox() {
     emulation::Dialog* d = emulation::Dialog::Active();
     return d && emulation::IsMessageBox(*d) ? d->Handle() : nullptr;
+}
+
+std::optional<std::string> ClipboardText() {
+    return emulation::ToAnsi(nulldriver::ClipboardText());
 }
 
 }  // namespace contract::target

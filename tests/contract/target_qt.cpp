@@ -2,11 +2,13 @@
 // or an X server): keys are Qt key events sent to the focused widget, as
 // the window system's would be; steps run from timers of the event loop.
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
+#include "providers/emulation/ansi.h"
 #include "providers/emulation/embedded_res.h"
 #include "providers/qt/qtwin.h"
 #include "providers/qt/qtwin_testing.h"
@@ -117,6 +119,10 @@ HWND Focus() {
 HWND OpenBox() {
     QWidget* box = qtwin::testing::OpenMessageBox();
     return box && box->isVisible() ? qtwin::testing::MessageBoxHandle() : nullptr;
+}
+
+std::optional<std::string> ClipboardText() {
+    return emulation::ToAnsi(QGuiApplication::clipboard()->text().toStdU16String());
 }
 
 }  // namespace contract::target

@@ -74,4 +74,7 @@ HWND OpenBox() {
     return d && emulation::IsMessageBox(*d) ? d->Handle() : nullptr;
 }
 
+// The page's clipboard is the browser's, read back only with the user's leave.
+std::optional<std::string> ClipboardText() { return std::nullopt; }
+
 }  // namespace contract::target

@@ -3,6 +3,7 @@
 // of the modal loop once no input is waiting.
 #include <map>
 #include <memory>
+#include <string>
 
 #include "tests/contract/contract.h"
 
@@ -76,5 +77,18 @@ void PressKey(unsigned vk, Mods mods) {
 HWND Focus() { return GetFocus(); }
 
 HWND OpenBox() { return ActiveBox(); }
+
+std::optional<std::string> ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return std::nullopt;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+            text = bytes;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
 
 }  // namespace contract::target
