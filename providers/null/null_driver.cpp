@@ -55,42 +55,32 @@ bool Pump(const std::function<bool()>& ended) {
     return true;
 }
 
+// The keys the dialog manager knows by name, by their virtual keys.
+struct NamedKey {
+    unsigned vk;
+    emulation::Key key;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {kVkTab, emulation::Key::Tab},       {kVkReturn, emulation::Key::Return},
+    {kVkEscape, emulation::Key::Escape}, {kVkSpace, emulation::Key::Space},
+    {kVkLeft, emulation::Key::Left},     {kVkRight, emulation::Key::Right},
+    {kVkUp, emulation::Key::Up},         {kVkDown, emulation::Key::Down},
+};
+
 emulation::KeyStroke StrokeOf(unsigned vk, bool shift, bool control, bool alt) {
     emulation::KeyStroke k;
     k.shift = shift;
     k.control = control;
     k.alt = alt;
-    switch (vk) {
-        case kVkTab:
-            k.key = emulation::Key::Tab;
-            break;
-        case kVkReturn:
-            k.key = emulation::Key::Return;
-            break;
-        case kVkEscape:
-            k.key = emulation::Key::Escape;
-            break;
-        case kVkSpace:
-            k.key = emulation::Key::Space;
-            break;
-        case kVkLeft:
-            k.key = emulation::Key::Left;
-            break;
-        case kVkRight:
-            k.key = emulation::Key::Right;
-            break;
-        case kVkUp:
-            k.key = emulation::Key::Up;
-            break;
-        case kVkDown:
-            k.key = emulation::Key::Down;
-            break;
-        default:
-            if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
-                k.key = emulation::Key::Character;
-                k.character = static_cast<char16_t>(vk >= 'A' ? vk - 'A' + 'a' : vk);
-            }
-            break;
+    for (const NamedKey& named : kNamedKeys)
+        if (named.vk == vk) {
+            k.key = named.key;
+            return k;
+        }
+    // Letters and digits: the character for mnemonics, lower case.
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        k.key = emulation::Key::Character;
+        k.character = static_cast<char16_t>(vk >= 'A' ? vk - 'A' + 'a' : vk);
     }
     return k;
 }

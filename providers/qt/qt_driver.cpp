@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QWindow>
+#include <utility>
 
 #include "providers/emulation/win32_styles.h"
 #include "providers/qt/accessibility.h"
@@ -362,39 +363,19 @@ emulation::KeyStroke StrokeOf(const QKeyEvent* e) {
     k.alt = mods & Qt::AltModifier;
     k.meta = mods & Qt::MetaModifier;
     const int key = e->key();
-    switch (key) {
-        case Qt::Key_Backtab:
-            k.shift = true;
-            k.key = Key::Tab;
+    // The keys the dialog manager knows by name; Backtab is Shift+Tab.
+    static constexpr std::pair<int, Key> kNamedKeys[] = {
+        {Qt::Key_Backtab, Key::Tab},  {Qt::Key_Tab, Key::Tab},       {Qt::Key_Return, Key::Return},
+        {Qt::Key_Enter, Key::Return}, {Qt::Key_Escape, Key::Escape}, {Qt::Key_Space, Key::Space},
+        {Qt::Key_Left, Key::Left},    {Qt::Key_Right, Key::Right},   {Qt::Key_Up, Key::Up},
+        {Qt::Key_Down, Key::Down},
+    };
+    for (const auto& [qtKey, named] : kNamedKeys)
+        if (key == qtKey) {
+            k.key = named;
+            if (key == Qt::Key_Backtab) k.shift = true;
             return k;
-        case Qt::Key_Tab:
-            k.key = Key::Tab;
-            return k;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            k.key = Key::Return;
-            return k;
-        case Qt::Key_Escape:
-            k.key = Key::Escape;
-            return k;
-        case Qt::Key_Space:
-            k.key = Key::Space;
-            return k;
-        case Qt::Key_Left:
-            k.key = Key::Left;
-            return k;
-        case Qt::Key_Right:
-            k.key = Key::Right;
-            return k;
-        case Qt::Key_Up:
-            k.key = Key::Up;
-            return k;
-        case Qt::Key_Down:
-            k.key = Key::Down;
-            return k;
-        default:
-            break;
-    }
+        }
     // The character for mnemonics: letters and digits by the key, whatever
     // the modifiers make of its text; otherwise the one printable character.
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
