@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <memory>
 
 #include "providers/emulation/ansi.h"
 #include "providers/emulation/resource_file.h"
@@ -267,6 +269,21 @@ std::u16string AccessibleName(HWND control, HWND* label) {
 }
 
 }  // namespace nulldriver
+
+// LoadIconA for the executable's icon groups: a handle per group, one for
+// the process's life; the null driver draws none of them.
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR iconName) {
+    static std::map<std::pair<std::uint16_t, std::u16string>, std::unique_ptr<char>> icons;
+    const emulation::ResourceFile* resources =
+        instance ? nulldriver::TheNullDriver().Module(instance) : nullptr;
+    const auto name = emulation::ResourceId::FromArgument(iconName);
+    if (resources == nullptr || !name ||
+        !resources->Find(emulation::ResourceId::Ordinal(emulation::rt::kGroupIcon), *name))
+        return nullptr;
+    auto& icon = icons[{name->ordinal, name->name}];
+    if (!icon) icon = std::make_unique<char>();
+    return reinterpret_cast<HICON>(icon.get());
+}
 
 // KERNEL32's module call for the executable, whose templates the dialogs use.
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {

@@ -448,6 +448,31 @@ CONTRACT_CHECK(SystemMenu,
     s.Run();
 }
 
+CONTRACT_CHECK(
+    Icons,
+    "LoadIconA finds the program's icon, WM_SETICON gives the previous one, icons are 32 pixels") {
+    Session s(IDD_MAIN);
+    s.Then([&] {
+        const HINSTANCE module = GetModuleHandleA(nullptr);
+        const HICON icon = LoadIconA(module, MAKEINTRESOURCEA(IDI_MAIN));
+        Expect(icon != nullptr, "the program's icon group loads");
+        Expect(LoadIconA(module, MAKEINTRESOURCEA(IDI_MAIN)) == icon, "the same handle again");
+        Expect(LoadIconA(module, MAKEINTRESOURCEA(4321)) == nullptr, "a missing group gives none");
+        const auto set = [&](WPARAM which, HICON to) {
+            return reinterpret_cast<HICON>(
+                SendMessageA(s.Dialog(), WM_SETICON, which, reinterpret_cast<LPARAM>(to)));
+        };
+        Expect(set(ICON_BIG, icon) == nullptr, "the first big icon replaces none");
+        Expect(set(ICON_BIG, icon) == icon, "the next gives the one before");
+        Expect(set(ICON_SMALL, icon) == nullptr, "the small icon is apart from the big one");
+        ExpectEq(GetSystemMetrics(SM_CXICON), 32, "SM_CXICON");
+        ExpectEq(GetSystemMetrics(SM_CYICON), 32, "SM_CYICON");
+        Expect(IsIconic(s.Dialog()) == FALSE, "a shown dialog is not minimized");
+        Expect(IsIconic(s.Item(IDC_ABOUT)) == FALSE, "a control is never minimized");
+    });
+    s.Run();
+}
+
 CONTRACT_CHECK(Placement, "SetWindowPos places the frame; GetWindowRect reads it back") {
     Session s(IDD_MAIN);
     s.Then([&] {
