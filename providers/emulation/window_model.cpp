@@ -1,6 +1,7 @@
 #include "providers/emulation/window_model.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 #include "providers/emulation/ansi.h"
@@ -199,11 +200,29 @@ Size Control::ClientSize() const {
 
 std::vector<TextLine> Control::TextLines() const {
     if (m_lines) return *m_lines;
+    if (IsMultiLine()) return EditLines(m_text);
     const DWORD type = Style() & win::kSsTypeMask;
     const bool wraps = type == win::kSsLeft || type == win::kSsCenter || type == win::kSsRight;
     if (m_kind != ItemKind::StaticText || !wraps) return {{0, m_text.size()}};
     return WrapStaticText(std::u16string_view(m_text), m_layoutWidth, DialogTextFont(),
                           !(Style() & win::kSsNoPrefix));
+}
+
+std::vector<TextLine> Control::EditLines(std::u16string_view text) const {
+    if (!IsWordWrapped())
+        return WrapEditText(text, std::numeric_limits<int>::max(), DialogTextFont());
+    // Wine's edit lays its text out in its client area less the vertical
+    // scroll bar (SM_CXVSCROLL, 16) and 3 pixels of margins: the notice's
+    // formatting rectangle (EM_GETRECT) is 232 pixels of its 255.
+    constexpr int kScrollBar = 16, kMargins = 3;
+    const int edge = m_edge ? 2 : 0;
+    const int width =
+        m_layoutWidth - 2 * edge - (Style() & win::kWsVScroll ? kScrollBar : 0) - kMargins;
+    return WrapEditText(text, std::max(width, 1), DialogTextFont());
+}
+
+bool Control::IsWordWrapped() const {
+    return IsMultiLine() && !(Style() & (win::kWsHScroll | win::kEsAutoHScroll));
 }
 
 bool Control::IsMultiLine() const {

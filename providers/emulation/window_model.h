@@ -87,10 +87,16 @@ class Control final : public Window, public DialogItem {
     // The text as the widget shows it: a caption, or an edit's text with LF
     // line ends. A label's keeps its "&".
     const std::u16string& ShownText() const { return m_text; }
-    // A label's text in the lines it is drawn in, runs of ShownText() broken
-    // as USER32 breaks them in the dialog font at the template's width
-    // (text_layout.h); one line when the label does not wrap.
+    // A label's or a multi-line edit's text in the lines it is drawn in,
+    // runs of ShownText() broken as USER32 breaks them in the dialog font at
+    // the template's width (text_layout.h); one line when the label does not
+    // wrap. The breaks are only drawn: the text stays whole.
     std::vector<TextLine> TextLines() const;
+    // The lines a multi-line edit shows `text` in, for a driver that lays
+    // out the user's edit before the model hears of it.
+    std::vector<TextLine> EditLines(std::u16string_view text) const;
+    // A multi-line edit without horizontal scrolling: it wraps its lines.
+    bool IsWordWrapped() const;
     // Lines laid out elsewhere (the message box's), which TextLines then
     // gives until the text is set again; the text stays whole for WM_GETTEXT
     // and the accessible name.

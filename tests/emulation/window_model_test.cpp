@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "providers/emulation/embedded_res.h"
@@ -106,6 +107,47 @@ TEST_F(Naming, ALabelIsNamedByItsTextAndRenamesTheEditWhenSet) {
     SetWindowTextA(dialog.ControlById(7)->Handle(), "&New");
     EXPECT_EQ(nulldriver::AccessibleName(dialog.ControlById(7)->Handle()), u"New");
     EXPECT_EQ(nulldriver::AccessibleName(dialog.ControlById(100)->Handle()), u"New");
+}
+
+// The About box's notice is drawn in the lines Tobrel.EXE's edit control
+// shows under Wine (tests/win/dialog_lines.txt), and only drawn so: the text,
+// its length and the selection's positions are those of the unbroken text.
+TEST_F(Naming, TheNoticeBreaksAsTheRealEditControlAndItsTextStaysWhole) {
+    std::ifstream file(TOBREL_DIALOG_LINES);
+    ASSERT_TRUE(file) << TOBREL_DIALOG_LINES;
+    std::string wine;
+    for (std::string line; std::getline(file, line);)
+        if (line.starts_with("edit 1005 ")) wine = line.substr(line.find(' ', 10) + 1);
+    ASSERT_FALSE(wine.empty());
+    std::string notice;
+    for (char c : wine)
+        if (c != '|') notice += c;
+
+    emulation::ResourceFile resources;
+    ASSERT_TRUE(resources.Load(emulation::EmbeddedResources()));
+    const auto tpl = emulation::FindDialogTemplate(resources, ResourceId::Ordinal(100));
+    ASSERT_TRUE(tpl);
+    emulation::Dialog dialog(*tpl, nullptr, nullptr, resources);
+    emulation::Control* edit = dialog.ControlById(1005);
+    ASSERT_TRUE(edit);
+    SetWindowTextA(edit->Handle(), notice.c_str());
+
+    std::string drawn;
+    const std::u16string& shown = edit->ShownText();
+    for (const emulation::TextLine& line : edit->TextLines()) {
+        if (!drawn.empty()) drawn += '|';
+        for (std::size_t i = line.start; i < line.start + line.length; ++i)
+            drawn += static_cast<char>(shown[i]);
+    }
+    EXPECT_EQ(drawn, wine);
+
+    char back[1024] = {};
+    EXPECT_EQ(GetWindowTextA(edit->Handle(), back, sizeof back), static_cast<int>(notice.size()));
+    EXPECT_EQ(back, notice);
+    // A selection across the first break ("non-|commercial") copies no break.
+    SendMessageA(edit->Handle(), EM_SETSEL, 40, 60);
+    SendMessageA(edit->Handle(), WM_COPY, 0, 0);
+    EXPECT_EQ(nulldriver::ClipboardText(), std::u16string(u" non-commercial use "));
 }
 
 // The driver reports a new screen: the centred main window is centred
