@@ -2,7 +2,8 @@
 //
 // BUTTON: push buttons (the default one drawn as such; Enter is the dialog
 // manager's, so no button presses itself on it) and group boxes. EDIT: one
-// line (LineEdit) or several (QPlainTextEdit); the selection shows only
+// line (LineEdit) or several (QTextEdit, in the lines the model breaks its
+// text into: edit_lines_layout.h); the selection shows only
 // while the edit has the focus (no ES_NOHIDESEL) and a read-only edit is
 // drawn on the dialog's colour. STATIC: text (left, centred or right, wrapped
 // or not, with or without mnemonics) and pictures (an icon or a bitmap from
@@ -10,15 +11,16 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextEdit>
 
 #include "providers/emulation/message_box.h"
 #include "providers/emulation/resource_file.h"
 #include "providers/emulation/win32_styles.h"
 #include "providers/qt/ansi.h"
+#include "providers/qt/edit_lines_layout.h"
 #include "providers/qt/executable_module.h"
 #include "providers/qt/images.h"
 #include "providers/qt/line_edit.h"
@@ -103,7 +105,7 @@ void ReportEdits(emulation::Control& control, NativeControl& native) {
         control.OnEdited(Utf16Of(text));
     };
     if (native.line) QObject::connect(native.line, &QLineEdit::textChanged, edited);
-    if (native.multiLine) QObject::connect(native.multiLine, &QPlainTextEdit::textChanged, edited);
+    if (native.multiLine) QObject::connect(native.multiLine, &QTextEdit::textChanged, edited);
 }
 
 QWidget* MakeEdit(emulation::Control& control, NativeControl& native, QWidget* parent,
@@ -115,13 +117,20 @@ QWidget* MakeEdit(emulation::Control& control, NativeControl& native, QWidget* p
     QWidget* widget = nullptr;
     native.settingText = true;  // an edit is created with its text and tells nobody
     if (style & win::kEsMultiLine) {
-        auto* edit = new QPlainTextEdit(parent);
+        auto* edit = new QTextEdit(parent);
         native.multiLine = edit;
+        // The model decides the lines; the document keeps the whole text.
+        auto* document = new QTextDocument(edit);
+        document->setDefaultFont(edit->font());
+        document->setDocumentLayout(new EditLinesLayout(
+            document, [&control](std::u16string_view shown) { return control.EditLines(shown); },
+            control.TopDialog().Units().cy));
+        edit->setDocument(document);
+        edit->setAcceptRichText(false);
+        edit->setLineWrapMode(QTextEdit::NoWrap);
         edit->setReadOnly(readOnly);
         if (readOnly)
             edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        const bool wrap = !(style & (win::kWsHScroll | win::kEsAutoHScroll));
-        edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         edit->setVerticalScrollBarPolicy((style & win::kWsVScroll) ? Qt::ScrollBarAlwaysOn
                                                                    : Qt::ScrollBarAlwaysOff);
         edit->setHorizontalScrollBarPolicy((style & win::kWsHScroll) ? Qt::ScrollBarAlwaysOn

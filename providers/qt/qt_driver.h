@@ -20,7 +20,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPainter;
 class QPaintEvent;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -48,7 +48,7 @@ struct NativeControl final : emulation::NativeWindow {
     ~NativeControl() override;
     QPointer<QWidget> widget;
     LineEdit* line = nullptr;
-    QPlainTextEdit* multiLine = nullptr;
+    QTextEdit* multiLine = nullptr;
     QPushButton* push = nullptr;
     StaticTextWidget* label = nullptr;
     GroupBoxWidget* group = nullptr;

@@ -9,11 +9,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 #include <string>
@@ -292,7 +292,7 @@ TEST_F(Program, AboutBoxFromTheButtonAndFromTheSystemMenuAlike) {
         EXPECT_EQ(Text(about, IDC_ADDRESS), TOBREL_HOMEPAGE);
         EXPECT_EQ(Text(about, IDC_NOTICE).size(), 324u);
         // The notice wraps inside its box and scrolls.
-        auto* notice = static_cast<QPlainTextEdit*>(WidgetOf(GetDlgItem(about, IDC_NOTICE)));
+        auto* notice = static_cast<QTextEdit*>(WidgetOf(GetDlgItem(about, IDC_NOTICE)));
         EXPECT_GT(notice->verticalScrollBar()->maximum(), 0);
         boxes.push_back({Text(about, IDC_NOTICE), Text(about, IDC_ADDRESS), Text(about, IDOK)});
         QGuiApplication::clipboard()->setText(QStringLiteral("something else"));

@@ -9,11 +9,11 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTextEdit>
 #include <string>
 
 #include "providers/emulation/dialog_template.h"
@@ -107,7 +107,7 @@ void ExpectALineFitsEdit(QWidget* edit) {
         const QRect contents =
             edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, line_edit);
         EXPECT_GE(contents.height(), line) << "a line in " << Str(contents);
-    } else if (auto* text_edit = qobject_cast<QPlainTextEdit*>(edit)) {
+    } else if (auto* text_edit = qobject_cast<QTextEdit*>(edit)) {
         EXPECT_GE(text_edit->viewport()->height(), 2 * line) << "at least two lines";
     }
 }

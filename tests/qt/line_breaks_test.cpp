@@ -1,14 +1,24 @@
 // Every static text of both dialogs breaks where Tobrel.EXE breaks it under
 // Wine (tests/win/dialog_lines.txt, which tests/win/run.sh checks against
 // USER32), at the scale of the run: read off the drawn pixels, each line one
-// base-unit height below the last, its ink ending where its text ends.
+// base-unit height below the last, its ink ending where its text ends. The
+// About box's notice breaks as the real edit control does, in the lines its
+// widget lays out and draws, while its text, a copy and its accessible text
+// stay whole.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QClipboard>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -39,7 +49,8 @@ Lines ExpectedLines() {
         const QString line = QString::fromLatin1(raw);
         if (line.startsWith(QLatin1String("# main window"))) dialog = IDD_MAIN;
         if (line.startsWith(QLatin1String("# About box"))) dialog = IDD_ABOUT;
-        if (!line.startsWith(QLatin1String("static "))) continue;
+        if (!line.startsWith(QLatin1String("static ")) && !line.startsWith(QLatin1String("edit ")))
+            continue;
         const QStringList fields = line.split(QLatin1Char(' '));
         const int index = fields[1].toInt();
         const QString text = line.section(QLatin1Char(' '), 3);
@@ -66,9 +77,22 @@ std::vector<int> InkEnds(QWidget* label) {
     return ends;
 }
 
+// The lines the notice's widget lays its document out in, and so draws.
+QStringList LaidOutLines(const QTextEdit* edit) {
+    QStringList lines;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines.append(
+                block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()));
+    }
+    return lines;
+}
+
 void ExpectDrawnAs(HWND dialog, const std::map<int, QStringList>& expected) {
     const std::vector<HWND> controls = qtwin::testing::Controls(dialog);
     for (const auto& [index, lines] : expected) {
+        if (index == IDC_NOTICE) continue;  // the notice, by its id: an edit, tested below
         SCOPED_TRACE("control " + std::to_string(index) + ": " +
                      lines.join(QLatin1Char('|')).toStdString());
         ASSERT_LE(static_cast<std::size_t>(index), controls.size());
@@ -110,5 +134,57 @@ TEST_F(Program, EveryStaticTextBreaksAsInTobrelExe) {
             })
         .When(
             "back in the main window", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
+    Run();
+}
+
+// The notice in the lines the real edit control shows (from its second line
+// on, Qt's own wrapping breaks it elsewhere); Down moves the caret by those
+// lines, and a selection across a break copies the text without one.
+TEST_F(Program, TheNoticeBreaksAsInTobrelExeAndCopiesWhole) {
+    const QStringList expected = ExpectedLines().at(IDD_ABOUT).at(IDC_NOTICE);
+    ASSERT_GT(expected.size(), 2);
+    QTextEdit* notice = nullptr;
+    std::string text;
+    script
+        .When(
+            "the main window", [&] { return MainUp(); },
+            [&] { QTest::mouseClick(WidgetOf(GetDlgItem(main, IDC_ABOUT)), Qt::LeftButton); })
+        .When(
+            "the About box", [&] { return AboutUp(); },
+            [&] {
+                const HWND about = qtwin::testing::ActiveDialog();
+                notice = qobject_cast<QTextEdit*>(WidgetOf(GetDlgItem(about, IDC_NOTICE)));
+                ASSERT_NE(notice, nullptr);
+                text = Text(about, IDC_NOTICE);
+                EXPECT_EQ(LaidOutLines(notice), expected);
+                EXPECT_EQ(QString::fromLatin1(text), expected.join(QString()));
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+                ASSERT_NE(accessible, nullptr);
+                ASSERT_NE(accessible->textInterface(), nullptr);
+                EXPECT_EQ(accessible->textInterface()->text(
+                              0, accessible->textInterface()->characterCount()),
+                          QString::fromLatin1(text));
+                notice->setFocus(Qt::TabFocusReason);
+                Key(Qt::Key_Home, Qt::ControlModifier);
+                for (int i = 0; i < 5; ++i) Key(Qt::Key_Right);  // "This |program"
+                Key(Qt::Key_Down, Qt::ShiftModifier);
+                Key(Qt::Key_C, Qt::ControlModifier);
+            })
+        .When(
+            "the copy", [&] { return !QGuiApplication::clipboard()->text().isEmpty(); },
+            [&] {
+                // The caret went down to the second line ("commercial"),
+                // about where it was on the first.
+                const int end = notice->textCursor().position();
+                EXPECT_EQ(notice->textCursor().anchor(), 5);
+                EXPECT_GT(end, expected[0].size() + 2);
+                EXPECT_LT(end, expected[0].size() + 8);
+                EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+                          text.substr(5, static_cast<std::size_t>(end) - 5));
+                Key(Qt::Key_Escape);
+            })
+        .When(
+            "back in the main window", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
+    QGuiApplication::clipboard()->clear();
     Run();
 }
