@@ -3,6 +3,7 @@ import json
 import os
 import shutil
 import tempfile
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -31,6 +32,32 @@ class Chromium(SeleniumEngine):
         options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
         service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
         self.driver = webdriver.Chrome(service=service, options=options)
+
+    def resize(self, width, height, touch=False, pixel_ratio=1):
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": pixel_ratio, "mobile": touch})
+
+    def _touch(self, kind, x=None, y=None):
+        points = [] if x is None else [{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": kind, "touchPoints": points})
+
+    def tap(self, x, y):
+        self._touch("touchStart", x, y)
+        self._touch("touchEnd")
+
+    def touch_drag(self, points):
+        self._touch("touchStart", *points[0])
+        for x, y in points[1:]:
+            self._touch("touchMove", x, y)
+        self._touch("touchEnd")
+
+    def long_press(self, x, y, seconds):
+        self._touch("touchStart", x, y)
+        time.sleep(seconds)
+        self._touch("touchEnd")
 
     def requests(self):
         urls = []

@@ -9,7 +9,7 @@ import os
 import subprocess
 from pathlib import Path
 
-from engines import VIEWPORT
+from engines import VIEWPORT, Unsupported
 
 HERE = Path(__file__).resolve().parent
 
@@ -71,6 +71,20 @@ class Firefox:
 
     def screenshot(self, path, selector=None):
         self._call("screenshot", path=str(path), selector=selector)
+
+    def resize(self, width, height, touch=False, pixel_ratio=1):
+        if touch:
+            raise Unsupported("Firefox's WebDriver BiDi has no touch screen to emulate")
+        self._call("viewport", width=width, height=height, ratio=pixel_ratio)
+
+    def tap(self, x, y):
+        self._call("touch", points=[[x, y]], hold=0)
+
+    def touch_drag(self, points):
+        self._call("touch", points=[list(p) for p in points], hold=0)
+
+    def long_press(self, x, y, seconds):
+        self._call("touch", points=[[x, y]], hold=seconds)
 
     def requests(self):
         return self._call("requests")

@@ -9,7 +9,7 @@ from selenium.webdriver.remote.webdriver import WebDriver as RemoteWebDriver
 from selenium.webdriver.webkitgtk.service import Service
 
 from engine_selenium import SeleniumEngine
-from engines import VIEWPORT
+from engines import VIEWPORT, Unsupported
 
 
 def _mini_browser():
@@ -42,12 +42,34 @@ class WebKit(SeleniumEngine):
             self.quit()
             raise
 
-    def _size_viewport(self):
-        """The window's size such that the page gets the common viewport."""
-        width, height = VIEWPORT
+    def _size_viewport(self, width=VIEWPORT[0], height=VIEWPORT[1]):
+        """The window's size such that the page gets that viewport: the
+        window's own parts added, measured again until it holds (the window
+        manager may refuse a size)."""
         self.driver.set_window_size(width, height)
+        for _ in range(3):
+            inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+            if inner == [width, height]:
+                return
+            outer = self.driver.get_window_size()
+            self.driver.set_window_size(outer["width"] + width - inner[0],
+                                        outer["height"] + height - inner[1])
+
+    def resize(self, width, height, touch=False, pixel_ratio=1):
+        # Zoomed, the page has as many CSS pixels as a window of that size.
+        if touch:
+            raise Unsupported("WebKitWebDriver has no touch screen to emulate")
+        self._size_viewport(width, height)
         inner = self.driver.execute_script("return [innerWidth, innerHeight]")
-        self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+        if inner != [width, height]:
+            self._size_viewport()
+            raise Unsupported("the MiniBrowser's window gives no viewport of %d x %d (at least %r)"
+                              % (width, height, inner))
+
+    def tap(self, *args):
+        raise Unsupported("WebKitWebDriver sends no touch input")
+
+    touch_drag = long_press = tap
 
     def requests(self):
         return None  # WebKitWebDriver has no log of the network

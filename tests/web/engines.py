@@ -7,6 +7,15 @@ and in W3C key names ("Tab", "Enter", "ArrowRight", "Alt", a character...):
     get(url)  back()  title()  js(body, *args)  js_await(body, *args)
     press(keys)  chord(modifier, key)  click(x, y, button)  move(x, y)
     screenshot(path, selector=None)  requests()  quit()
+    resize(width, height, touch=False, pixel_ratio=1)
+    tap(x, y)  touch_drag(points)  long_press(x, y, seconds)
+
+resize() gives the page a viewport of that many CSS pixels (a turned phone,
+a narrow screen; pixel_ratio 2 with half the size is the page zoomed to
+200 %), as a touch screen where `touch` is set; an engine that cannot
+raises Unsupported. The touch operations are the engine's own touch input
+(Chromium: Input.dispatchTouchEvent over the DevTools protocol; Firefox: BiDi
+pointer actions of type touch); WebKitGTK's driver has none (Unsupported).
 
 Keys and clicks are input actions of the engine's WebDriver (classic or
 BiDi), which the engine turns into real, trusted key and mouse events.
@@ -19,6 +28,10 @@ last call, or None where the engine does not tell.
 
 ENGINES = ("chromium", "firefox", "webkit")
 VIEWPORT = (900, 700)
+
+
+class Unsupported(Exception):
+    """What this engine's driver cannot do."""
 
 
 class Key:

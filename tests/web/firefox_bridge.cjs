@@ -75,6 +75,16 @@ function main() {
       if (!target) throw new Error('nothing matches ' + selector);
       await target.screenshot({ path: file });
     },
+    async viewport({ page }, { width, height, ratio }) {
+      await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    },
+    // One finger: down at the first point, through the others, up after `hold` seconds.
+    async touch({ page }, { points, hold }) {
+      const finger = await page.touchscreen.touchStart(points[0][0], points[0][1]);
+      for (const [x, y] of points.slice(1)) await finger.move(x, y);
+      if (hold) await new Promise((resolve) => setTimeout(resolve, hold * 1000));
+      await finger.end();
+    },
     async requests() { return requested.splice(0); },
     async quit({ browser }) { await browser.close(); },
   };
