@@ -243,6 +243,177 @@ class StartUp(PageTest):
             driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+# The viewport as the screen: turned, narrowed and zoomed after the page has
+# loaded, the windows stay inside it and every control within reach, drawn at
+# the display scale the page picks for it.
+class Viewport(PageTest):
+    # Every target of a window: its fields, buttons and close box; and the
+    # whole window.
+    TARGETS = "%s .tobrel-edit, %s .tobrel-button, %s .tobrel-close, %s"
+    # A phone held upright; WebKitGTK's MiniBrowser window is no narrower
+    # than about 450 pixels.
+    @property
+    def PHONE(self):
+        return (390, 844) if ENGINE != "webkit" else (460, 844)
+
+    def setUp(self):
+        self.resize(*engines.VIEWPORT)
+        super().setUp()
+
+    def resize(self, width, height, touch=False, pixel_ratio=1, optional=False):
+        """The viewport at that size; False when the engine cannot and it is optional."""
+        try:
+            self.engine.resize(width, height, touch, pixel_ratio)
+        except engines.Unsupported as e:
+            if optional:
+                self.settle()
+                return False
+            self.skipTest(str(e))
+        pg = self.page
+        pg.wait(lambda: pg.js("return [innerWidth, innerHeight]") == [width, height],
+                "the page at %d x %d (it is %r)" % (width, height,
+                                                   pg.js("return [innerWidth, innerHeight]")))
+        self.settle()
+        return True
+
+    def settle(self):
+        """Once the engine has rendered twice, the resize events it owes are
+        handled: they come before the frame's animation callbacks."""
+        self.page.engine.js_await("return new Promise((done) => requestAnimationFrame("
+                                  "() => requestAnimationFrame(() => done(true))))")
+
+    def scale(self):
+        return float(self.page.js("return document.getElementById('tobrel-desktop').dataset.scale || '1'"))
+
+    def targets(self, dialog_id):
+        f = p.frame(dialog_id)
+        return self.TARGETS % (f, f, f, f)
+
+    def unreachable(self, selector):
+        """The elements that lie outside the viewport, or under something else
+        at their centre: none once the page has settled."""
+        return self.page.js(
+            "const out = [];"
+            "for (const e of document.querySelectorAll(arguments[0])) {"
+            "  const r = e.getBoundingClientRect();"
+            "  const x = r.left + r.width / 2, y = r.top + r.height / 2;"
+            "  const hit = document.elementFromPoint(x, y);"
+            "  if (r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 ||"
+            "      r.bottom > innerHeight + 0.5 || !(hit === e || e.contains(hit)))"
+            "    out.push((e.dataset.controlId || e.className) + ' at ' +"
+            "             [r.left, r.top, r.right, r.bottom].map(Math.round));"
+            "}"
+            "return out;", selector)
+
+    def assert_reachable(self, dialog_id, what):
+        pg = self.page
+        pg.wait(lambda: not self.unreachable(self.targets(dialog_id)),
+                "every control of %d within reach %s (not: %s)"
+                % (dialog_id, what, self.unreachable(self.targets(dialog_id))))
+
+    def assert_centred(self, dialog_id, what):
+        pg = self.page
+
+        def centred():
+            r = pg.rect(p.frame(dialog_id))
+            vw, vh = pg.js("return [innerWidth, innerHeight]")
+            # The program's pixels, each a factor's worth of CSS pixels.
+            slack = 1 + self.scale()
+            return (abs(r["left"] - (vw - r["width"]) / 2) <= slack and
+                    abs(r["top"] - (vh - r["height"]) / 2) <= slack)
+        pg.wait(centred, "window %d centred %s (at %r)" % (dialog_id, what,
+                                                          pg.rect(p.frame(dialog_id))))
+
+    def test_a_turned_phone_keeps_the_window_centred_and_every_control_inside(self):
+        portrait, landscape = self.PHONE, tuple(reversed(self.PHONE))
+        for width, height in (portrait, landscape, portrait):
+            self.resize(width, height)
+            what = "at %d x %d" % (width, height)
+            self.assert_reachable(p.MAIN, what)
+            self.assert_centred(p.MAIN, what)
+        self.page.keys("2")
+        self.wait_value(p.ATTENUATION, "2")
+
+    def test_at_280_pixels_wide_about_exit_and_the_close_box_are_shown(self):
+        pg = self.page
+        self.resize(280, 653)
+        self.assert_reachable(p.MAIN, "at 280 pixels wide")
+        self.assertLess(self.scale(), 1, "drawn smaller to fit")
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        self.assert_reachable(p.ABOUT, "at 280 pixels wide")
+        pg.click(p.control(p.ABOUT, p.IDOK))
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        pg.click(p.frame(p.MAIN) + " .tobrel-close")
+        pg.wait(lambda: pg.exists(p.ENDED), "the close box to end the program")
+
+    def test_zoomed_to_200_percent_after_load_every_control_stays_reachable(self):
+        pg = self.page
+        # A laptop's browser window: at 200 % the About box is taller than the page.
+        self.resize(1280, 600)
+        self.resize(640, 300, pixel_ratio=2)
+        self.assert_reachable(p.MAIN, "zoomed to 200 %")
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        self.assert_reachable(p.ABOUT, "zoomed to 200 %")
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        self.assert_reachable(p.MAIN, "zoomed to 200 %, the About box closed")
+
+    def test_the_alert_stays_inside_when_the_phone_is_turned(self):
+        pg = self.page
+        self.resize(*self.PHONE)
+        pg.alt("s")
+        pg.keys("3")
+        pg.alt("a")
+        pg.keys(*"-3.0102999566398116")
+        pg.wait(pg.alert, "the alert")
+        box = p.ALERT_BOX + " .tobrel-button, " + p.ALERT_BOX + " .tobrel-close"
+        for width, height in (tuple(reversed(self.PHONE)), (280, 653)):
+            if not self.resize(width, height, optional=(width == 280)):
+                continue
+            pg.wait(lambda: not self.unreachable(box),
+                    "the alert's OK and close box within reach at %d x %d (not: %s)"
+                    % (width, height, self.unreachable(box)))
+        pg.click(p.ALERT_BOX + " .tobrel-button")
+        pg.wait(lambda: not pg.alert(), "the alert to close")
+        self.wait_value(p.RESULT, "Error!")
+
+    def test_on_a_touch_screen_every_target_is_at_least_24_pixels(self):
+        pg = self.page
+        lines = pg.texts(p.client(p.MAIN) + " .tobrel-line")
+        for width, height in ((390, 844), (844, 390), (1024, 768)):
+            self.resize(width, height, touch=True)
+            what = "at %d x %d" % (width, height)
+            self.assert_reachable(p.MAIN, what)
+            small = pg.js("return Array.from(document.querySelectorAll(arguments[0]),"
+                          " (e) => e.getBoundingClientRect()).filter((r) =>"
+                          " r.width < 24 - 1e-6 || r.height < 24 - 1e-6).length",
+                          self.targets(p.MAIN).rsplit(",", 2)[0])
+            self.assertEqual(small, 0, "fields and buttons under 24 x 24 " + what)
+            # The close box is drawn as on Windows; a finger may hit it anywhere
+            # in the 24 pixels around its centre.
+            missed = pg.js(
+                "const c = document.querySelector(arguments[0]);"
+                "const r = c.getBoundingClientRect();"
+                "const x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                "const out = [];"
+                "for (const dx of [-11.5, 0, 11.5]) for (const dy of [-11.5, 0, 11.5]) {"
+                "  const hit = document.elementFromPoint(x + dx, y + dy);"
+                "  if (hit !== c) out.push([dx, dy]);"
+                "}"
+                "return out;", p.frame(p.MAIN) + " .tobrel-close")
+            self.assertEqual(missed, [], "the close box's target " + what)
+            # The layout is the program's at any scale: the same lines, each one line high.
+            self.assertEqual(pg.texts(p.client(p.MAIN) + " .tobrel-line"), lines, what)
+            one_line = 13 * self.scale()
+            heights = pg.js("return Array.from(document.querySelectorAll(arguments[0]),"
+                            " (e) => e.getBoundingClientRect().height)",
+                            p.client(p.MAIN) + " .tobrel-line")
+            self.assertTrue(all(abs(h - one_line) < 0.5 for h in heights), (what, heights))
+        self.assertGreater(self.scale(), 1, "drawn larger for a finger")
+
+
 class Typing(PageTest):
     def test_live_results_while_typing(self):
         pg = self.page

@@ -64,11 +64,13 @@ var tobrelFrame = (function () {
 
   // Dragging the caption moves the window, as on Windows.
   function dragWithMouse(frame, startEvent) {
-    const x0 = startEvent.clientX - frame.offsetLeft;
-    const y0 = startEvent.clientY - frame.offsetTop;
+    const start = tobrelScale.toDesktop(startEvent.clientX, startEvent.clientY);
+    const x0 = start.x - frame.offsetLeft;
+    const y0 = start.y - frame.offsetTop;
     function move(e) {
-      frame.style.left = (e.clientX - x0) + 'px';
-      frame.style.top = (e.clientY - y0) + 'px';
+      const at = tobrelScale.toDesktop(e.clientX, e.clientY);
+      frame.style.left = (at.x - x0) + 'px';
+      frame.style.top = (at.y - y0) + 'px';
     }
     function up() {
       document.removeEventListener('mousemove', move, true);
@@ -109,14 +111,15 @@ var tobrelFrame = (function () {
         (c && c.kind !== Kind.Edit && c.kind !== Kind.PushButton);
       if (!onBackground || parts.frame.inert) return;
       e.preventDefault();
-      tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, e.clientX, e.clientY);
+      const at = tobrelScale.toDesktop(e.clientX, e.clientY);
+      tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, at.x, at.y);
     });
     parts.icon.addEventListener('mousedown', (e) => {
       if (e.button !== 0 || parts.frame.inert) return;
       e.preventDefault();
-      const r = parts.frame.getBoundingClientRect();
-      tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, Math.round(r.left),
-                        Math.round(r.top + kFrame + kCaption));
+      const f = parts.frame;
+      tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, f.offsetLeft,
+                        f.offsetTop + kFrame + kCaption);
     });
     // The caption takes no focus from the controls; dragging it moves the window.
     parts.caption.addEventListener('mousedown', (e) => {
@@ -266,8 +269,9 @@ var tobrelFrame = (function () {
       if (restore && document.contains(restore)) restore.focus();
     }
     grab.addEventListener('mousemove', (e) => {
-      if (last) moveBy(e.clientX - last.x, e.clientY - last.y);
-      last = { x: e.clientX, y: e.clientY };
+      const at = tobrelScale.toDesktop(e.clientX, e.clientY);
+      if (last) moveBy(at.x - last.x, at.y - last.y);
+      last = at;
     });
     grab.addEventListener('mousedown', (e) => { e.preventDefault(); end(false); });
     grab.addEventListener('keydown', (e) => {
@@ -293,16 +297,9 @@ var tobrelFrame = (function () {
     dialogs.get(handle).paint.append(img);
   }
 
-  // A resized or zoomed page is a new work area, which the program keeps its
-  // windows inside.
-  let viewport = { width: innerWidth, height: innerHeight };
-  function onResize() {
-    const before = viewport;
-    viewport = { width: innerWidth, height: innerHeight };
-    if (before.width !== viewport.width || before.height !== viewport.height) {
-      tobrelProgram.workAreaChanged(before.width, before.height);
-    }
-  }
+  // A resized, turned or zoomed page is a new work area (at the scale chosen
+  // for it), which the program keeps its windows inside.
+  function onResize() { tobrelScale.rescale(); }
   addEventListener('resize', onResize);
 
   function ended(code) {
@@ -318,7 +315,6 @@ var tobrelFrame = (function () {
     setCaptionIcon: setCaptionIcon, setTitle: setTitle, setPosition: setPosition,
     windowRect: windowRect, clientOrigin: clientOrigin, show: show, hide: hide, destroy: destroy,
     startMove: startMove, beginPaint: beginPaint, drawIcon: drawIcon, ended: ended,
-    viewport: () => ({ width: innerWidth, height: innerHeight }),
   });
 
   return { dialogs: dialogs, desktop: desktop };

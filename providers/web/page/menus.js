@@ -99,10 +99,14 @@ var tobrelMenus = (function () {
     menu.style.left = x + 'px';
     menu.style.top = y + 'px';
     tobrelFrame.desktop.append(menu);
-    // Kept inside the page.
-    const r = menu.getBoundingClientRect();
-    if (r.right > innerWidth) menu.style.left = Math.max(0, innerWidth - r.width) + 'px';
-    if (r.bottom > innerHeight) menu.style.top = Math.max(0, innerHeight - r.height) + 'px';
+    // Kept on the desktop, in its pixels.
+    const v = tobrelScale.desktopSize();
+    if (x + menu.offsetWidth > v.width) {
+      menu.style.left = Math.max(0, v.width - menu.offsetWidth) + 'px';
+    }
+    if (y + menu.offsetHeight > v.height) {
+      menu.style.top = Math.max(0, v.height - menu.offsetHeight) + 'px';
+    }
     if (byKeyboard && items.length) items[0].el.focus();
     else menu.focus();
   }
