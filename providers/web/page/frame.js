@@ -62,22 +62,65 @@ var tobrelFrame = (function () {
     return { frame: frame, caption: caption, icon: icon, title: title, close: close };
   }
 
-  // Dragging the caption moves the window, as on Windows.
-  function dragWithMouse(frame, startEvent) {
+  // Dragging the caption moves the window, as on Windows: with the mouse, a
+  // pen or a finger, the pointer held by the caption until it is let go.
+  function dragWithPointer(frame, caption, startEvent) {
     const start = tobrelScale.toDesktop(startEvent.clientX, startEvent.clientY);
     const x0 = start.x - frame.offsetLeft;
     const y0 = start.y - frame.offsetTop;
+    const id = startEvent.pointerId;
+    try {
+      caption.setPointerCapture(id);
+    } catch (e) { /* a pointer already gone */ }
     function move(e) {
+      if (e.pointerId !== id) return;
       const at = tobrelScale.toDesktop(e.clientX, e.clientY);
       frame.style.left = (at.x - x0) + 'px';
       frame.style.top = (at.y - y0) + 'px';
     }
-    function up() {
-      document.removeEventListener('mousemove', move, true);
-      document.removeEventListener('mouseup', up, true);
+    function up(e) {
+      if (e.pointerId !== id) return;
+      document.removeEventListener('pointermove', move, true);
+      document.removeEventListener('pointerup', up, true);
+      document.removeEventListener('pointercancel', up, true);
     }
-    document.addEventListener('mousemove', move, true);
-    document.addEventListener('mouseup', up, true);
+    document.addEventListener('pointermove', move, true);
+    document.addEventListener('pointerup', up, true);
+    document.addEventListener('pointercancel', up, true);
+  }
+
+  const kLongPress = 500;  // ms a finger rests before it asks for the menu
+  const kStill = 10;       // CSS pixels it may stray meanwhile
+
+  // A finger or pen resting on the caption icon or the dialog's background
+  // opens the system menu there, as the right button does.
+  function onLongPress(d, e, onBackground) {
+    if (e.pointerType === 'mouse' || !e.isPrimary || d.frame.inert || !onBackground(e.target)) {
+      return;
+    }
+    const x = e.clientX, y = e.clientY, id = e.pointerId;
+    const stop = () => {
+      clearTimeout(d.longPress);
+      d.longPress = null;
+      document.removeEventListener('pointermove', strayed, true);
+      document.removeEventListener('pointerup', lifted, true);
+      document.removeEventListener('pointercancel', lifted, true);
+    };
+    const strayed = (m) => {
+      if (m.pointerId === id && Math.hypot(m.clientX - x, m.clientY - y) > kStill) stop();
+    };
+    const lifted = (m) => { if (m.pointerId === id) stop(); };
+    clearTimeout(d.longPress);
+    d.longPress = setTimeout(() => {
+      stop();
+      d.menuByPress = true;  // the engine's own context menu event that may follow is this one
+      const at = tobrelScale.toDesktop(x, y);
+      tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, at.x, at.y);
+    }, kLongPress);
+    d.stopPress = stop;
+    document.addEventListener('pointermove', strayed, true);
+    document.addEventListener('pointerup', lifted, true);
+    document.addEventListener('pointercancel', lifted, true);
   }
 
   // The keys a Win32 dialog takes before the focused control sees them: the
@@ -105,14 +148,25 @@ var tobrelFrame = (function () {
   function listen(d) {
     const parts = d;
     parts.frame.addEventListener('keydown', (e) => onDialogKey(d, e));
-    parts.frame.addEventListener('contextmenu', (e) => {
-      const c = tobrelControls.controlOf(d, e.target);
-      const onBackground = e.target === d.client || e.target === parts.icon ||
+    const onBackground = (target) => {
+      const c = tobrelControls.controlOf(d, target);
+      return target === d.client || target === parts.icon ||
         (c && c.kind !== Kind.Edit && c.kind !== Kind.PushButton);
-      if (!onBackground || parts.frame.inert) return;
+    };
+    parts.frame.addEventListener('contextmenu', (e) => {
+      if (!onBackground(e.target) || parts.frame.inert) return;
       e.preventDefault();
+      if (d.menuByPress) {  // already opened by the long press
+        d.menuByPress = false;
+        return;
+      }
+      if (d.longPress) d.stopPress();  // the engine's long press came first
       const at = tobrelScale.toDesktop(e.clientX, e.clientY);
       tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, at.x, at.y);
+    });
+    parts.frame.addEventListener('pointerdown', (e) => {
+      d.menuByPress = false;
+      onLongPress(d, e, onBackground);
     });
     parts.icon.addEventListener('mousedown', (e) => {
       if (e.button !== 0 || parts.frame.inert) return;
@@ -122,10 +176,10 @@ var tobrelFrame = (function () {
                         f.offsetTop + kFrame + kCaption);
     });
     // The caption takes no focus from the controls; dragging it moves the window.
-    parts.caption.addEventListener('mousedown', (e) => {
-      e.preventDefault();
+    parts.caption.addEventListener('mousedown', (e) => e.preventDefault());
+    parts.caption.addEventListener('pointerdown', (e) => {
       if (e.button !== 0 || e.target === parts.icon || e.target === parts.close) return;
-      dragWithMouse(parts.frame, e);
+      dragWithPointer(parts.frame, parts.caption, e);
     });
     if (parts.close) {
       parts.close.addEventListener('click', () => tobrelBridge.post(Action.CloseBox, d.handle));
