@@ -246,7 +246,9 @@ class StartUp(PageTest):
 # The viewport as the screen: turned, narrowed and zoomed after the page has
 # loaded, the windows stay inside it and every control within reach, drawn at
 # the display scale the page picks for it.
-class Viewport(PageTest):
+class ViewportTest(PageTest):
+    """What the viewport's and the finger's tests share."""
+
     # Every target of a window: its fields, buttons and close box; and the
     # whole window.
     TARGETS = "%s .tobrel-edit, %s .tobrel-button, %s .tobrel-close, %s"
@@ -324,6 +326,8 @@ class Viewport(PageTest):
         pg.wait(centred, "window %d centred %s (at %r)" % (dialog_id, what,
                                                           pg.rect(p.frame(dialog_id))))
 
+
+class Viewport(ViewportTest):
     def test_a_turned_phone_keeps_the_window_centred_and_every_control_inside(self):
         portrait, landscape = self.PHONE, tuple(reversed(self.PHONE))
         for width, height in (portrait, landscape, portrait):
@@ -412,6 +416,62 @@ class Viewport(PageTest):
                             p.client(p.MAIN) + " .tobrel-line")
             self.assertTrue(all(abs(h - one_line) < 0.5 for h in heights), (what, heights))
         self.assertGreater(self.scale(), 1, "drawn larger for a finger")
+
+
+# A finger on the page: the engine's own touch input (Chromium's touch
+# screen over the DevTools protocol, Firefox's BiDi touch actions).
+class Touch(ViewportTest):
+    def setUp(self):
+        super().setUp()
+        try:
+            self.engine.resize(*self.PHONE, touch=True)
+        except engines.Unsupported:
+            self.resize(*self.PHONE)  # touch input on a screen not said to be one
+        self.settle()
+        self.page.wait_started()
+
+    def touch(self, operation, *args):
+        try:
+            getattr(self.engine, operation)(*args)
+        except engines.Unsupported as e:
+            self.skipTest(str(e))
+
+    def test_a_finger_drags_the_window_by_its_caption(self):
+        pg = self.page
+        before = pg.rect(p.frame(p.MAIN))
+        x, y = pg.point(p.frame(p.MAIN) + " .tobrel-title")
+        self.touch("touch_drag", [(x, y)] + [(x - 8 * i, y + 12 * i) for i in range(1, 6)])
+        pg.wait(lambda: abs(pg.rect(p.frame(p.MAIN))["left"] - (before["left"] - 40)) <= 2 and
+                abs(pg.rect(p.frame(p.MAIN))["top"] - (before["top"] + 60)) <= 2,
+                "the window moved 40 left and 60 down with the finger (it is at %r, was %r)"
+                % (pg.rect(p.frame(p.MAIN)), before))
+        self.assertEqual(pg.focused_id(), p.ATTENUATION, "the caption takes no focus")
+
+    def test_a_tap_focuses_a_field_and_one_on_the_close_box_closes_the_window(self):
+        pg = self.page
+        self.touch("tap", *pg.point(p.control(p.MAIN, p.INPUT_SWR)))
+        pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "the tapped field to have the focus")
+        pg.keys(Key.END, "5")
+        self.wait_value(p.RESULT, expected_result(0.0, 15.0))
+        self.touch("tap", *pg.point(p.frame(p.MAIN) + " .tobrel-close"))
+        pg.wait(lambda: pg.exists(p.ENDED), "the close box to end the program")
+
+    def test_a_long_press_on_the_background_or_the_icon_opens_the_system_menu(self):
+        pg = self.page
+        note = p.client(p.MAIN) + " .tobrel-label"
+        for place in ((note, pg.count(note) - 1), (p.frame(p.MAIN) + " .tobrel-caption-icon", 0)):
+            self.touch("long_press", *pg.point(*place), 1.0)
+            pg.wait(pg.menu, "the system menu after a long press on %s" % (place,))
+            self.assertEqual(pg.count(p.MENU), 1, "one menu, however the engine reports the press")
+            pg.keys(Key.ESCAPE)
+            pg.wait(lambda: not pg.menu(), "the menu to close")
+        self.touch("long_press", *pg.point(note, pg.count(note) - 1), 1.0)
+        pg.wait(pg.menu, "the system menu")
+        items = pg.texts(p.MENU_ITEM)
+        about = [i for i, t in enumerate(items) if t.startswith("About")]
+        self.assertEqual(len(about), 1, items)
+        self.touch("tap", *pg.point(p.MENU_ITEM, about[0]))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box from the menu")
 
 
 class Typing(PageTest):
