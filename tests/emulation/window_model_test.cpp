@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "providers/emulation/embedded_res.h"
@@ -110,14 +109,10 @@ TEST_F(Naming, ALabelIsNamedByItsTextAndRenamesTheEditWhenSet) {
 }
 
 // The About box's notice is drawn in the lines Tobrel.EXE's edit control
-// shows under Wine (tests/win/dialog_lines.txt), and only drawn so: the text,
-// its length and the selection's positions are those of the unbroken text.
+// shows under Wine, and only drawn so: the text, its length and a copy of a
+// selection are those of the unbroken text.
 TEST_F(Naming, TheNoticeBreaksAsTheRealEditControlAndItsTextStaysWhole) {
-    std::ifstream file(TOBREL_DIALOG_LINES);
-    ASSERT_TRUE(file) << TOBREL_DIALOG_LINES;
-    std::string wine;
-    for (std::string line; std::getline(file, line);)
-        if (line.starts_with("edit 1005 ")) wine = line.substr(line.find(' ', 10) + 1);
+    const std::string wine = TOBREL_NOTICE_LINES;  // tests/win/dialog_lines.txt's, "|" between
     ASSERT_FALSE(wine.empty());
     std::string notice;
     for (char c : wine)
