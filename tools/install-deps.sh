@@ -115,6 +115,7 @@ test_packages=(
   chromium
   chromium-driver
   python3-selenium
+  python3-pil
   webkit2gtk-driver
   firefox-esr
   osslsigncode
