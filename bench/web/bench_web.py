@@ -1,115 +1,234 @@
 #!/usr/bin/python3
-"""Benchmarks of the browser build, in headless Chromium, side by side with a
-bare page that holds the same controls (bare.html): the two are loaded in
-turn, RUNS times each.
+"""What a user of the browser build waits for, measured in headless Chromium
+side by side with two plain pages: bare.html (the same controls written by
+hand) and plain.html (a calculator page as one writes it by hand: two
+inputs, a result, the formula in a few lines).
 
-  - start-up: from the start of the navigation to the main window painted
-    (two animation frames after its frame is shown), performance.now();
-  - keystroke: from the keydown of one real key in the attenuation field
-    (and from its input event, which the driver's separate key and character
-    events come apart from) to the result field's text set, performance.now()
-    in the page, whose resolution is 0.1 ms;
-  - the size of Tobrel.html and of its gzip.
+Every load is cold: a fresh Chromium with a fresh profile (cold_chromium.py),
+so that no load finds the code cache or the memory cache of another. The
+pages are loaded in turn, over file:// and over http (127.0.0.1), with
+Chromium on every core and pinned to two (taskset), RUNS times each:
 
-    bench/web/bench_web.py build-web/app/Tobrel.html [RUNS [OTHER.html]]
+  - first contentful paint (the page's own paint timing entry);
+  - the complete window in pixels: the first screencast frame whose window
+    (all of the page, for plain.html) is the window as it stands once the
+    page has settled, icon and picture included; and the frames before it
+    that showed a partial window;
+  - keystroke to result pixels: from a real key's event time to the first
+    frame in which the result field has changed, "2" and Backspace in turn
+    in the first field, and whether the typed character came in that same
+    frame;
+  - the size of each page and of its gzip.
 
-With OTHER.html (another build of the page, say the one before a change),
-it is loaded in the same turns, so that the two compare side by side.
+    bench/web/bench_web.py [--runs N] [--keys N] [--smoke] Tobrel.html [NAME=OTHER.html ...]
+
+NAME=OTHER.html (another build, say the one before a change) is loaded in
+the same turns. --smoke loads each page once over file:// and checks what
+the benchmark relies on (the pages start, the window is found complete,
+the keys give their results); it reads no time.
 """
+import argparse
 import gzip
+import http.server
 import statistics
 import sys
+import threading
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "web"))
-import engines  # noqa: E402
-import page as p  # noqa: E402
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parents[1] / "tests" / "web"))
+from cold_chromium import ColdLoad, image, region  # noqa: E402
 
-# Installed before any of the page's scripts run: marks the main window
-# painted, the keydown and the moment the result field's text is set.
-PROBE = r"""
-(function () {
-  window.__bench = {};
-  const descriptor = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
-  Object.defineProperty(HTMLInputElement.prototype, 'value', {
-    get: descriptor.get,
-    set: function (v) {
-      descriptor.set.call(this, v);
-      if (this.dataset && this.dataset.controlId === '1002' && window.__bench.keyDown !== undefined
-          && window.__bench.resultSet === undefined) window.__bench.resultSet = performance.now();
-    },
-  });
-  addEventListener('keydown', () => { window.__bench.keyDown = performance.now(); }, true);
-  addEventListener('input', () => { window.__bench.input = performance.now(); }, true);
-  function painted() {
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-      window.__bench.painted = performance.now();
-    }));
-  }
-  function check() {
-    const f = document.querySelector('.tobrel-frame[data-dialog-id="102"]');
-    if (f && getComputedStyle(f).visibility === 'visible') {
-      observer.disconnect();
-      painted();
-      return true;
-    }
-    return false;
-  }
-  const observer = new MutationObserver(check);
-  document.addEventListener('DOMContentLoaded', () => {
-    if (!check()) observer.observe(document.body, { subtree: true, childList: true,
-                                                    attributes: true });
-  });
-})();
-"""
+TOBREL = {"input": '[data-control-id="1000"]', "result": '[data-control-id="1002"]',
+          "window": '.tobrel-frame[data-dialog-id="102"]'}
+PLAIN = {"input": "#attenuation", "result": "#result", "window": None}
+
+RECT = "(e => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; })"
 
 
-def measure(pg, url):
-    pg.engine.get(url)
-    painted = pg.wait(lambda: pg.js("return window.__bench.painted"), "the main window painted")
-    pg.wait(lambda: pg.focused_id() == p.ATTENUATION, "the focus in the first field")
-    pg.keys("2")  # replaces the selected "0": out of range
-    pg.wait(lambda: pg.value(p.RESULT) == "Wrong data!", "the result")
-    key, work = pg.js("const b = window.__bench;"
-                      "return [b.resultSet - b.keyDown, b.resultSet - b.input];")
-    return painted, key, work
+def started(p):
+    """True once the page shows its start-up result with the input focused."""
+    window = ("(() => { const w = document.querySelector(%r);"
+              " return w && getComputedStyle(w).visibility === 'visible'; })()" % p["window"]
+              if p["window"] else "true")
+    return ("(() => { const r = document.querySelector(%r);"
+            " return document.readyState === 'complete' && r !== null && r.value === '1.00' && %s;"
+            " })()" % (p["result"], window))
 
 
-def summary(values):
+def window_rect(load, p):
+    if p["window"]:
+        return load.js("%s(document.querySelector(%r))" % (RECT, p["window"]))
+    return [0, 0, load.viewport[0], load.viewport[1]]
+
+
+def uniform(data):
+    return data == data[:3] * (len(data) // 3)
+
+
+def cold_load(url, p, cpus):
+    """One cold load: (first contentful paint, complete window, partial frames)."""
+    with ColdLoad(url, cpus=cpus) as load:
+        load.wait_for(started(p), "the page started")
+        frames = load.settle()
+        fcp = load.js("(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime")
+        rect = window_rect(load, p)
+    if fcp is None:
+        raise AssertionError("%s: no first contentful paint" % url)
+    final = region(image(frames[-1][1]), rect)
+    if uniform(final):
+        raise AssertionError("%s: the settled frame shows no window" % url)
+    partial = 0
+    for t, png in frames:
+        shown = region(image(png), rect)
+        if shown == final:
+            return fcp, t, partial
+        if not uniform(shown):
+            partial += 1
+    raise AssertionError("unreachable: the last frame is the final one")
+
+
+def keystrokes(url, p, count):
+    """Key event to result pixels, per key; and how many came with the character."""
+    times, together = [], 0
+    with ColdLoad(url) as load:
+        load.wait_for(started(p), "the page started")
+        load.js("(() => { const f = document.querySelector(%r);"
+                " if (document.activeElement !== f) { f.focus(); f.select(); }"
+                " addEventListener('keydown', e => { window.__keyTime = e.timeStamp; }, true);"
+                " })()" % p["input"])
+        load.settle(quiet_ms=200)
+        result_rect = load.js("%s(document.querySelector(%r))" % (RECT, p["result"]))
+        input_rect = load.js("%s(document.querySelector(%r))" % (RECT, p["input"]))
+        before = load.frames[-1][1]
+        for i in range(count):
+            typed = i % 2 == 0
+            mark = load.frame_count()
+            if typed:
+                load.key("2", text="2", code="Digit2", vk=50)
+            else:
+                load.key("Backspace", vk=8)
+            expected = "Wrong data!" if typed else "1.00"
+            load.wait_for("document.querySelector(%r).value === %r" % (p["result"], expected),
+                          "the result " + expected)
+            frames = load.settle(quiet_ms=150) and load.frames_since(mark)
+            key_time = load.js("window.__keyTime")
+            old = image(before)
+            old_result, old_input = region(old, result_rect), region(old, input_rect)
+            for t, png in frames:
+                now = image(png)
+                if region(now, result_rect) != old_result:
+                    times.append(t - key_time)
+                    together += region(now, input_rect) != old_input
+                    break
+            else:
+                raise AssertionError("%s: no frame shows the new result %r" % (url, expected))
+            before = frames[-1][1]
+    return times, together
+
+
+class Server:
+    """The pages over http on 127.0.0.1, each at /NAME.html."""
+
+    def __init__(self, files):
+        routes = {"/%d.html" % i: Path(f) for i, f in enumerate(files)}
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                path = routes.get(self.path)
+                if path is None:
+                    self.send_error(404)
+                    return
+                body = path.read_bytes()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        self.base = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+
+    def url(self, index):
+        return self.base + "%d.html" % index
+
+
+def stats(values):
     ordered = sorted(values)
-    p99 = ordered[min(len(ordered) - 1, max(0, -(-99 * len(ordered) // 100) - 1))]
-    return "median %8.3f ms   p99 %8.3f ms" % (statistics.median(ordered), p99)
+    p90 = ordered[min(len(ordered) - 1, -(-9 * len(ordered) // 10) - 1)]
+    return statistics.median(ordered), p90
 
 
 def main():
-    page_file = Path(sys.argv[1]).resolve()
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
-    bare = (Path(__file__).resolve().parent / "bare.html").as_uri()
-    pages = [("Tobrel.html", page_file.as_uri()), ("bare page", bare)]
-    if len(sys.argv) > 3:
-        pages.insert(1, ("other page", Path(sys.argv[3]).resolve().as_uri()))
-    engine = engines.start("chromium")
-    try:
-        engine.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
-        pg = p.Page(engine, page_file.as_uri())
-        results = {name: ([], [], []) for name, _ in pages}
-        for _, url in pages:
-            measure(pg, url)  # warm the browser's caches alike for all
-        for _ in range(runs):
-            for name, url in pages:
-                for series, value in zip(results[name], measure(pg, url)):
-                    series.append(value)
-    finally:
-        engine.quit()
-    data = page_file.read_bytes()
-    print("Tobrel.html: %d bytes, %d bytes gzipped (gzip -9)" % (
-        len(data), len(gzip.compress(data, 9))))
-    for name, (painted, key, work) in results.items():
-        print("%-12s start-up to painted: %s" % (name, summary(painted)))
-        print("%-12s keydown to result:   %s" % (name, summary(key)))
-        print("%-12s input to result:     %s" % (name, summary(work)))
-    ratio = statistics.median(results["Tobrel.html"][0]) / statistics.median(results["bare page"][0])
-    print("start-up, Tobrel.html / bare page (medians): %.2f" % ratio)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("page", help="Tobrel.html")
+    parser.add_argument("others", nargs="*", help="NAME=OTHER.html, loaded in the same turns")
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--keys", type=int, default=8, help="keys per keystroke load")
+    parser.add_argument("--smoke", action="store_true")
+    args = parser.parse_args()
+
+    pages = [("Tobrel.html", Path(args.page).resolve(), TOBREL)]
+    for other in args.others:
+        name, _, path = other.partition("=")
+        pages.append((name, Path(path).resolve(), TOBREL))
+    pages += [("bare.html", HERE / "bare.html", TOBREL), ("plain.html", HERE / "plain.html", PLAIN)]
+    server = Server([path for _, path, _ in pages])
+    configs = [("file://", None), ("http", None), ("file://, 2 cores", "0,1"),
+               ("http, 2 cores", "0,1")]
+    if args.smoke:
+        configs, args.runs, args.keys = configs[:1], 1, 2
+    loads = {(name, c): [] for name, _, _ in pages for c, _ in configs}
+    keys = {name: ([], 0) for name, _, _ in pages}
+    for run in range(args.runs):
+        for config, cpus in configs:
+            for i, (name, path, p) in enumerate(pages):
+                url = server.url(i) if config.startswith("http") else path.as_uri()
+                loads[(name, config)].append(cold_load(url, p, cpus))
+        for name, path, p in pages:
+            times, together = keystrokes(path.as_uri(), p, args.keys)
+            keys[name] = (keys[name][0] + times, keys[name][1] + together)
+        print("run %d of %d done" % (run + 1, args.runs), file=sys.stderr, flush=True)
+    server.httpd.shutdown()
+
+    for name, path, _ in pages:
+        data = path.read_bytes()
+        print("%-12s %7d bytes, %6d gzipped (gzip -9)" % (name, len(data),
+                                                         len(gzip.compress(data, 9))))
+    if args.smoke:
+        for name, _, _ in pages:
+            if keys[name][1] == 0 and not keys[name][0]:
+                raise AssertionError(name + ": no keystroke measured")
+        print("smoke run: every page started, settled whole and answered its keys")
+        return
+    def plain(config, what):
+        return statistics.median(x[what] for x in loads[("plain.html", config)])
+
+    print()
+    print("| page | load | FCP median | FCP p90 | FCP / plain | complete median | complete p90 |"
+          " complete / own FCP | complete / plain FCP | loads with a partial frame |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for config, _ in configs:
+        for name, _, _ in pages:
+            series = loads[(name, config)]
+            fcp, fcp90 = stats([x[0] for x in series])
+            done, done90 = stats([x[1] for x in series])
+            print("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f | %d of %d |" % (
+                name, config, fcp, fcp90, fcp / plain(config, 0), done, done90, done / fcp,
+                done / plain(config, 0), sum(1 for x in series if x[2]), len(series)))
+    print()
+    print("| page | key to result pixels, median | p90 | / plain | result with the character |")
+    print("|---|---|---|---|---|")
+    plain_keys = statistics.median(keys["plain.html"][0])
+    for name, _, _ in pages:
+        times, together = keys[name]
+        median, p90 = stats(times)
+        print("| %s | %.1f | %.1f | %.2f | %d of %d |" % (name, median, p90, median / plain_keys,
+                                                        together, len(times)))
 
 
 if __name__ == "__main__":
