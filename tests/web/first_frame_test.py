@@ -1,0 +1,75 @@
+"""The main window is whole in its first frame: in cold loads of Tobrel.html
+in headless Chromium, no frame the compositor presents shows the window
+without its caption icon, its picture or any other part of it.
+
+Each load is a fresh Chromium (cold_chromium.py) with the screencast on;
+every frame is compared, within the window's rectangle, with the window
+once the page has settled. A frame may show no window yet (one colour
+there: the desktop, or the blank page before it); any other frame must be
+that settled window.
+
+    first_frame_test.py PATH/TO/Tobrel.html [LOADS]
+"""
+import sys
+from pathlib import Path
+
+from cold_chromium import ColdLoad, image, region
+
+MAIN = '.tobrel-frame[data-dialog-id="102"]'
+STARTED = """(() => {
+  const w = document.querySelector('%s');
+  const r = document.querySelector('%s [data-control-id="1002"]');
+  return w !== null && getComputedStyle(w).visibility === 'visible' && r !== null &&
+    r.value === '1.00' && document.activeElement.dataset.controlId === '1000';
+})()""" % (MAIN, MAIN)
+RECTS = """(() => {
+  const rect = (e) => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; };
+  const w = document.querySelector('%s');
+  return { window: rect(w), icon: rect(w.querySelector('.tobrel-caption-icon')),
+           picture: rect(w.querySelector('.tobrel-picture')) };
+})()""" % MAIN
+
+
+def uniform(data):
+    return data == data[:3] * (len(data) // 3)
+
+
+def check_load(url):
+    """The faults of one cold load, as lines; none when it was whole."""
+    with ColdLoad(url) as load:
+        load.wait_for(STARTED, "the main window with the focus in its first field")
+        frames = load.settle()
+        rects = load.js(RECTS)
+    settled = image(frames[-1][1])
+    faults = []
+    for part in ("icon", "picture"):
+        if uniform(region(settled, rects[part])):
+            faults.append("the settled window has no %s" % part)
+    whole = region(settled, rects["window"])
+    for t, png in frames:
+        shown = region(image(png), rects["window"])
+        if shown != whole and not uniform(shown):
+            shot = image(png)
+            missing = [part for part in ("icon", "picture")
+                       if region(shot, rects[part]) != region(settled, rects[part])]
+            faults.append("the frame at %.1f ms shows the window %s" % (
+                t, "without its " + " and ".join(missing) if missing else "unlike its settled self"))
+    return faults
+
+
+def main():
+    page = Path(sys.argv[1]).resolve().as_uri()
+    loads = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    failed = 0
+    for i in range(loads):
+        faults = check_load(page)
+        for fault in faults:
+            print("load %d: %s" % (i + 1, fault))
+        failed += bool(faults)
+    if failed:
+        sys.exit("%d of %d cold loads showed a partial window" % (failed, loads))
+    print("%d cold loads, each whole in every frame" % loads)
+
+
+if __name__ == "__main__":
+    main()
