@@ -58,7 +58,8 @@ windows_packages=(
 )
 # The page: Emscripten (with its clang, node and binaryen), CMake and Ninja,
 # the resource compiler with a C preprocessor, the header-only decimal
-# conversion, fonttools to cut the dialog font, and the font.
+# conversion, fonttools to cut the dialog font (brotli to store it as WOFF2),
+# and the font.
 web_packages=(
   emscripten
   cmake
@@ -67,6 +68,7 @@ web_packages=(
   cpp
   libfast-float-dev
   python3-fonttools
+  python3-brotli
   fonts-liberation
 )
 # The test command on top of every set above: the source checks (git lists
