@@ -20,7 +20,7 @@ Chromium on every core and pinned to two (taskset), RUNS times each:
     frame;
   - the size of each page and of its gzip.
 
-    bench/web/bench_web.py [--runs N] [--keys N] [--smoke] Tobrel.html [NAME=OTHER.html ...]
+    bench/web/bench_web.py [--runs N] [--keys N] [--only LOAD] [--smoke] Tobrel.html [NAME=OTHER.html ...]
 
 NAME=OTHER.html (another build, say the one before a change) is loaded in
 the same turns. --smoke loads each page once over file:// and checks what
@@ -85,6 +85,7 @@ def cold_load(url, p, cpus):
             return fcp, t, partial
         if not uniform(shown):
             partial += 1
+            print("%s: a partial window at %.1f ms" % (url, t), file=sys.stderr)
     raise AssertionError("unreachable: the last frame is the final one")
 
 
@@ -169,6 +170,7 @@ def main():
     parser.add_argument("others", nargs="*", help="NAME=OTHER.html, loaded in the same turns")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--keys", type=int, default=8, help="keys per keystroke load")
+    parser.add_argument("--only", help="the loads to make, say 'file://' (default: all four)")
     parser.add_argument("--smoke", action="store_true")
     args = parser.parse_args()
 
@@ -180,6 +182,8 @@ def main():
     server = Server([path for _, path, _ in pages])
     configs = [("file://", None), ("http", None), ("file://, 2 cores", "0,1"),
                ("http, 2 cores", "0,1")]
+    if args.only:
+        configs = [c for c in configs if c[0] == args.only]
     if args.smoke:
         configs, args.runs, args.keys = configs[:1], 1, 2
     loads = {(name, c): [] for name, _, _ in pages for c, _ in configs}
