@@ -2,7 +2,7 @@
 
 Liberation Sans (metric-compatible with Arial, SIL Open Font License) is cut
 down to the characters of Windows-1252, the program's code page, and stored
-as WOFF in base64 together with the metrics that size a dialog's character
+as WOFF2 in base64 together with the metrics that size a dialog's character
 cell: units per em and the Windows ascent and descent.
 
     make_page_shell.py FONT.ttf ICON.ico SHELL.html.in OUT.html [SOURCE_DATE_EPOCH]
@@ -39,7 +39,7 @@ def subset_font(path, source_date_epoch):
     if source_date_epoch is not None:
         font["head"].modified = source_date_epoch - epoch_diff
     options = subset.Options()
-    options.flavor = "woff"
+    options.flavor = "woff2"
     options.layout_features = ["kern"]
     options.name_IDs = ["*"]  # keep the licence and copyright records
     options.notdef_outline = True
@@ -47,7 +47,7 @@ def subset_font(path, source_date_epoch):
     subsetter.populate(unicodes=code_page_characters())
     subsetter.subset(font)
     out = io.BytesIO()
-    font.flavor = "woff"
+    font.flavor = "woff2"
     font.save(out)
     os2 = font["OS/2"]
     metrics = {
