@@ -1,12 +1,12 @@
-"""Moves the program's WebAssembly to the head of the page, where it is
-compiled while the browser still reads the rest of the page.
+"""Moves the program's WebAssembly to the start of the page, where the
+engine's own base64 decoder (Uint8Array.fromBase64) can take it.
 
 emcc leaves the WebAssembly (SINGLE_FILE) as a base64 data: URL inside the
-runtime's script, which decodes and compiles it only when the program
-starts. This takes it out of there and puts its base64 in place of
-@TOBREL_WASM@, the page template's early script, which decodes it and
-starts an asynchronous compile at once; the runtime is then handed the
-compiled module (Module.instantiateWasm in the start script).
+runtime's script, which decodes it with atob and a loop over its
+characters. This takes it out of there and puts its base64 in place of
+@TOBREL_WASM@, in the page template's first script, which decodes and
+compiles it; the runtime is handed the compiled module
+(Module.instantiateWasm in the start script).
 
     finish_page.py PAGE.html
 """
