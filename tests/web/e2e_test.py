@@ -1027,7 +1027,7 @@ class Missing(unittest.TestCase):
             pg.open()
             self.assertEqual([pg.value(c) for c in (p.ATTENUATION, p.INPUT_SWR, p.RESULT)],
                              ["0", "1", "1.00"])
-            pg.keys("-3")
+            pg.keys("-", "3")
             pg.wait(lambda: pg.value(p.RESULT) == expected_result(-3.0, 1.0), "the result")
         finally:
             engine.quit()
