@@ -33,6 +33,7 @@ import http.server
 import statistics
 import sys
 import threading
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -112,19 +113,24 @@ def keystrokes(url, p, count):
             expected = "Wrong data!" if typed else "1.00"
             load.wait_for("document.querySelector(%r).value === %r" % (p["result"], expected),
                           "the result " + expected)
-            frames = load.settle(quiet_ms=150) and load.frames_since(mark)
             key_time = load.js("window.__keyTime")
             old = image(before)
             old_result, old_input = region(old, result_rect), region(old, input_rect)
-            for t, png in frames:
-                now = image(png)
-                if region(now, result_rect) != old_result:
-                    times.append(t - key_time)
-                    together += region(now, input_rect) != old_input
+            seen, deadline = 0, time.monotonic() + 20
+            while True:
+                frames = load.frames_since(mark)
+                changed = next((f for f in frames[seen:]
+                                if region(image(f[1]), result_rect) != old_result), None)
+                if changed:
                     break
-            else:
-                raise AssertionError("%s: no frame shows the new result %r" % (url, expected))
-            before = frames[-1][1]
+                if time.monotonic() > deadline:
+                    raise AssertionError("%s: no frame shows the new result %r" % (url, expected))
+                seen = len(frames)
+                time.sleep(0.02)
+            times.append(changed[0] - key_time)
+            together += region(image(changed[1]), input_rect) != old_input
+            load.settle(quiet_ms=150)
+            before = load.frames_since(mark)[-1][1]
     return times, together
 
 
