@@ -276,6 +276,16 @@ var tobrelFrame = (function () {
       d.pendingFocus.focus();
       d.pendingFocus = null;
     }
+    // Whole in its first frame: while its pictures still load (an engine may
+    // load even a data: URL later), the window takes the focus but shows
+    // nothing, and appears once they are decoded.
+    const loading = Array.from(d.frame.querySelectorAll('img[src]')).filter((img) => !img.complete);
+    if (loading.length) {
+      d.frame.style.opacity = '0';
+      Promise.all(loading.map((img) => img.decode().catch(() => {}))).then(() => {
+        d.frame.style.opacity = '';
+      });
+    }
   }
 
   // Hidden, its owner takes input again, the focus back where it was.
