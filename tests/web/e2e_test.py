@@ -131,6 +131,32 @@ class StartUp(PageTest):
                               "return !i.hidden && i.complete && i.naturalWidth > 0",
                               p.frame(p.MAIN) + " .tobrel-caption-icon"), "the small icon in the caption")
 
+    def test_whole_in_its_first_frame(self):
+        # At every animation frame from the page's start, a main window that
+        # shows (visible and not transparent) has its icon and picture loaded.
+        probe = """window.__frames = [];
+        (function frame() {
+          const w = document.querySelector('%s');
+          if (w && getComputedStyle(w).visibility === 'visible' && getComputedStyle(w).opacity !== '0') {
+            const loaded = (i) => i !== null && i.complete && i.naturalWidth > 0;
+            window.__frames.push([loaded(w.querySelector('.tobrel-caption-icon')),
+                                  loaded(w.querySelector('.tobrel-picture'))]);
+          }
+          if (window.__frames.length < 3) requestAnimationFrame(frame);
+        })();""" % p.frame(p.MAIN)
+        # Each load in a browser of its own: a second load finds the pictures decoded.
+        url = page_copy(self, probe)
+        for _ in range(3):
+            engine = engines.start(ENGINE)
+            try:
+                pg = p.Page(engine, url)
+                engine.get(url)
+                frames = pg.wait(lambda: pg.js(
+                    "return window.__frames.length >= 3 ? window.__frames : null"), "three frames")
+            finally:
+                engine.quit()
+            self.assertEqual(frames, [[True, True]] * 3, "icon and picture in each frame shown")
+
     def test_main_window_centred_and_laid_out_in_dialog_units(self):
         pg = self.page
         left, top, width, height = pg.offset_box(p.frame(p.MAIN))
