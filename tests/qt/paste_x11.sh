@@ -88,7 +88,12 @@ if [ -n "$window" ]; then
     about=$(shown_window "About Tobrel" 10)
     check_equal "the About box opens after a paste of 1.2 MB" yes "$([ -n "$about" ] && echo yes || echo no)"
     check "  and the owner still serves all of it" clipboard_is "$big"
+    # Keys go where X's focus is when they arrive: to the About box until it
+    # has the focus, and to nothing or to the closing box until the main
+    # window has it back.
+    [ -z "$about" ] || check "the About box takes the keyboard focus" has_focus "$about"
     xdotool key Escape
+    check "the main window takes the keyboard focus back" has_focus "$window"
     xdotool key --delay 30 alt+a
     check_equal "a paste of 1.2 MB brings its first line" "-5" "$(field -5)"
     disown_clipboard
