@@ -366,12 +366,29 @@ class Viewport(ViewportTest):
 
     def test_at_280_pixels_wide_about_exit_and_the_close_box_are_shown(self):
         pg = self.page
-        self.resize(280, 653)
+        # A folded phone: a touch screen where the engine can say so.
+        if not self.resize(280, 653, touch=True, optional=True):
+            self.resize(280, 653)
         self.assert_reachable(p.MAIN, "at 280 pixels wide")
         self.assertLess(self.scale(), 1, "drawn smaller to fit")
         pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
         pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
         self.assert_reachable(p.ABOUT, "at 280 pixels wide")
+        # Nothing of the window below is drawn over the box: its client
+        # area's corners are its own (read with the disabled owner made
+        # hit-testable for a moment, as an inert element is never hit).
+        covered = pg.js(
+            "const f = document.querySelector(arguments[0]);"
+            "const frames = Array.from(document.querySelectorAll('.tobrel-frame'));"
+            "const inert = frames.map((e) => e.inert);"
+            "frames.forEach((e) => { e.inert = false; });"
+            "const r = f.querySelector('.tobrel-client').getBoundingClientRect();"
+            "const out = [[r.left + 2, r.top + 2], [r.right - 2, r.top + 2], [r.left + 2, r.bottom - 2],"
+            " [r.right - 2, r.bottom - 2]].filter(([x, y]) =>"
+            " !f.contains(document.elementFromPoint(x, y)));"
+            "frames.forEach((e, i) => { e.inert = inert[i]; });"
+            "return out;", p.frame(p.ABOUT))
+        self.assertEqual(covered, [], "corners of the About box under another window")
         pg.click(p.control(p.ABOUT, p.IDOK))
         pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
         pg.click(p.frame(p.MAIN) + " .tobrel-close")
