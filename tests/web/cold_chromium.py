@@ -177,7 +177,10 @@ class ColdLoad:
             elif time.monotonic() - since > quiet_ms / 1000:
                 break
         origin = self.js("performance.timeOrigin")
-        self.frames = [(t * 1000 - origin, data) for t, data in self._frame_times[self._blank:]]
+        # Frames from before the navigation are the blank page's, some at the
+        # window's size before the viewport was set: none can show the page.
+        self.frames = [(t * 1000 - origin, data) for t, data in self._frame_times[self._blank:]
+                       if t * 1000 >= origin]
         return self.frames
 
     def key(self, key, text=None, code=None, vk=0):
