@@ -4,14 +4,12 @@
 // page has no input waiting.
 #include <emscripten.h>
 
-#include <memory>
-
 #include "providers/emulation/embedded_res.h"
-#include "providers/emulation/message_box.h"
 #include "providers/emulation/window_model.h"
 #include "providers/web/dom_driver.h"
 #include "providers/web/resources.h"
 #include "tests/contract/contract.h"
+#include "tests/contract/model_target.h"
 
 // clang-format off
 // Keys wait in window.tobrelContract.requests until the runner presses them;
@@ -28,23 +26,6 @@ EM_JS(void, contract_press_key, (unsigned vk, int shift, int control, int alt), 
 
 namespace contract::target {
 
-namespace {
-struct Ticker {
-    std::function<bool()> tick;
-    bool done = false;
-};
-
-// The next tick is asked for before this one runs, so that a step that
-// opens a modal box has the ticks go on in the box's loop.
-void Schedule(const std::shared_ptr<Ticker>& ticker) {
-    web::AfterInput([ticker] {
-        if (ticker->done) return;
-        Schedule(ticker);
-        if (!ticker->tick()) ticker->done = true;
-    });
-}
-}  // namespace
-
 const char* Name() { return "DOM"; }
 
 bool Start(int, char**) {
@@ -56,7 +37,8 @@ bool Start(int, char**) {
 void Stop() {}
 
 void RunTicks(HWND, std::function<bool()> tick) {
-    Schedule(std::make_shared<Ticker>(Ticker{std::move(tick)}));
+    PostTicks([](std::function<void()> task) { web::AfterInput(std::move(task)); },
+              std::move(tick));
 }
 
 void PressKey(unsigned vk, Mods mods) {
@@ -69,10 +51,7 @@ HWND Focus() {
     return focused ? focused->Handle() : nullptr;
 }
 
-HWND OpenBox() {
-    emulation::Dialog* d = emulation::Dialog::Active();
-    return d && emulation::IsMessageBox(*d) ? d->Handle() : nullptr;
-}
+HWND OpenBox() { return ModelOpenBox(); }
 
 // The page's clipboard is the browser's, read back only with the user's leave.
 std::optional<std::string> ClipboardText() { return std::nullopt; }
