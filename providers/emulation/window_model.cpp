@@ -550,6 +550,17 @@ void Dialog::OnWorkAreaChanged(RECT before) {
                                         before, after);
         if (at.x != p.frame.left || at.y != p.frame.top) driver.MoveFrame(*p.dialog, at);
     }
+    // What is left may be smaller than the window (an on-screen keyboard is
+    // up): the field being typed in is brought into view.
+    Dialog* active = Active();
+    const Control* focused = active ? active->FocusedControl() : nullptr;
+    if (focused == nullptr) return;
+    const RECT frame = driver.FrameRect(*active);
+    const Point origin = driver.ClientOrigin(*active);
+    const RECT& r = focused->Rect();
+    const RECT field{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom};
+    const Point at = ShowingPart(frame, field, after);
+    if (at.x != frame.left || at.y != frame.top) driver.MoveFrame(*active, at);
 }
 
 bool Dialog::OnKey(Control* focused, const KeyStroke& key, bool query) {

@@ -36,4 +36,10 @@ Point KeptInWorkArea(const RECT& frame, OwnerMove owner, const RECT& before, con
     return Inside(at, width, height, after);
 }
 
+Point ShowingPart(const RECT& frame, const RECT& part, const RECT& work) {
+    const Point shown =
+        Inside({part.left, part.top}, part.right - part.left, part.bottom - part.top, work);
+    return {frame.left + shown.x - part.left, frame.top + shown.y - part.top};
+}
+
 }  // namespace emulation

@@ -32,4 +32,11 @@ struct OwnerMove {
 // as little as needed to lie inside, its top left corner kept in view first.
 Point KeptInWorkArea(const RECT& frame, OwnerMove owner, const RECT& before, const RECT& after);
 
+// The top left corner of the window whose outer rectangle is `frame` once it
+// is moved as little as needed to show `part` of it (its focused control,
+// both on the screen) inside `work`, the part's top left corner kept in view
+// first: a window taller than what an on-screen keyboard leaves of the work
+// area keeps the field being typed in visible.
+Point ShowingPart(const RECT& frame, const RECT& part, const RECT& work);
+
 }  // namespace emulation

@@ -189,8 +189,12 @@ class DomDriver final : public emulation::Driver {
         const page::Size v = page::Viewport();
         return {0, 0, v.width, v.height};
     }
-    // The page's viewport is the whole desktop.
-    RECT WorkArea() override { return ScreenRect(); }
+    // The page's viewport is the whole desktop; what of it the user sees
+    // (less an on-screen keyboard) is the work area.
+    RECT WorkArea() override {
+        const page::Rect r = page::WorkArea();
+        return {r.left, r.top, r.right, r.bottom};
+    }
     int IconSize() override { return kIconSize; }
 
     std::unique_ptr<emulation::NativeWindow> CreateDialogWindow(
@@ -480,8 +484,8 @@ bool page::IsDialogKey(std::uintptr_t window, std::uintptr_t control, page::Key 
     return dialog->OnKey(focused, StrokeOf(key, character, shift, ctrl, alt, meta), true);
 }
 
-bool page::WorkAreaChanged(int widthBefore, int heightBefore) {
-    Dialog::OnWorkAreaChanged({0, 0, widthBefore, heightBefore});
+bool page::WorkAreaChanged(int left, int top, int right, int bottom) {
+    Dialog::OnWorkAreaChanged({left, top, right, bottom});
     return true;
 }
 

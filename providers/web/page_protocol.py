@@ -142,6 +142,8 @@ CALLS = [
     ("drawIcon", [("window", "handle"), ("icoFile", "bytes"), ("x", "int"), ("y", "int"),
                   ("size", "int")], None, ""),
     ("viewport", [], "Size", ""),
+    ("workArea", [], "Rect",
+     "the part of the viewport the user sees (less an on-screen keyboard), on the desktop"),
     ("ended", [("exitCode", "int")], None, "the program has returned from WinMain"),
 ]
 
@@ -154,8 +156,9 @@ EXPORTS = [
                      ("character", "int"), ("shift", "bool"), ("ctrl", "bool"), ("alt", "bool"),
                      ("meta", "bool")], "bool",
      "whether the dialog manager takes the key, with the focus on `control` (0: none)"),
-    ("workAreaChanged", [("widthBefore", "int"), ("heightBefore", "int")], "bool",
-     "the page's viewport has changed from that size: every dialog is kept inside it"),
+    ("workAreaChanged", [("left", "int"), ("top", "int"), ("right", "int"), ("bottom", "int")],
+     "bool", "the part of the viewport the user sees has changed from that rectangle: every "
+     "dialog is kept inside it, and the focused control in view"),
 ]
 
 SCALARS = {"int": "int", "handle": "std::uintptr_t", "bool": "bool"}

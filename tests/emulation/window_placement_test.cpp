@@ -8,6 +8,7 @@ namespace {
 
 using emulation::KeptInWorkArea;
 using emulation::OwnerMove;
+using emulation::ShowingPart;
 
 constexpr RECT kPortrait{0, 0, 390, 844};
 constexpr RECT kLandscape{0, 0, 844, 390};
@@ -89,3 +90,30 @@ TEST(KeptInWorkArea, ABoxCentredOverItsOwnerFollowsIt) {
 }
 
 }  // namespace
+
+TEST(ShowingPart, TheFocusedFieldIsMovedIntoWhatTheKeyboardLeaves) {
+    struct Case {
+        const char* what;
+        RECT frame, part, work;
+        LONG x, y;
+    };
+    // A phone's work area with the keyboard up: 390 x 500.
+    const RECT keyboardUp{0, 0, 390, 500};
+    const Case cases[] = {
+        {"field below what is left: up as little as needed", At(0, 0, 390, 700),
+         At(20, 560, 100, 30), keyboardUp, 0, -90},
+        {"field inside already: not moved", At(0, 0, 390, 700), At(20, 400, 100, 30), keyboardUp, 0,
+         0},
+        {"field above the top (visual viewport scrolled down): down", At(0, 0, 390, 700),
+         At(20, 10, 100, 30), RECT{0, 200, 390, 500}, 0, 190},
+        {"field past the right of a pinched view: left", At(0, 0, 390, 700), At(200, 300, 100, 30),
+         RECT{0, 0, 235, 508}, -65, 0},
+        {"field taller than what is left: its top in view", At(5, 5, 390, 700),
+         At(20, 560, 100, 600), keyboardUp, 5, -555},
+    };
+    for (const Case& c : cases) {
+        const emulation::Point p = ShowingPart(c.frame, c.part, c.work);
+        EXPECT_EQ(p.x, c.x) << c.what;
+        EXPECT_EQ(p.y, c.y) << c.what;
+    }
+}

@@ -460,6 +460,46 @@ class Viewport(ViewportTest):
             self.assertTrue(all(abs(h - one_line) < 0.5 for h in heights), (what, heights))
         self.assertGreater(self.scale(), 1, "drawn larger for a finger")
 
+    def test_the_focused_field_stays_clear_of_the_on_screen_keyboard(self):
+        pg = self.page
+        width, height = self.PHONE
+        touch = self.resize(width, height, touch=True, optional=True)
+        if not touch:
+            self.resize(width, height)
+        pg.alt("s")
+        pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "the focus in the input SWR field")
+        # A phone's keyboard, with its bar of suggestions under the browser's
+        # own bars, leaves some 360 pixels of the page in view: the visual
+        # viewport alone where the engine can, else the layout viewport.
+        left = 360
+        try:
+            self.engine.visible_height(left)
+            self.addCleanup(self.engine.visible_height, None)
+            pg.wait(lambda: abs(pg.js("return visualViewport.height") - left) < 1,
+                    "the visual viewport %d high" % left)
+            self.settle()
+        except engines.Unsupported:
+            self.resize(width, left, touch=touch)
+
+        def hidden():
+            """Where the focused field lies, if not wholly inside what is seen
+            of the page, or not on top there."""
+            return pg.js(
+                "const e = document.activeElement, v = visualViewport;"
+                "const r = e.getBoundingClientRect();"
+                "const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+                "if (r.left >= v.offsetLeft - 0.5 && r.top >= v.offsetTop - 0.5 &&"
+                "    r.right <= v.offsetLeft + v.width + 0.5 &&"
+                "    r.bottom <= v.offsetTop + v.height + 0.5 && (hit === e || e.contains(hit)))"
+                "  return null;"
+                "return [r.left, r.top, r.right, r.bottom].map(Math.round).join(',') +"
+                "       ' in ' + [v.offsetLeft, v.offsetTop, v.width, v.height].map(Math.round);")
+        pg.wait(lambda: hidden() is None,
+                "the focused field inside what the keyboard leaves (it is at %s)" % hidden())
+        self.assertEqual(pg.focused_id(), p.INPUT_SWR, "the focus kept")
+        pg.keys(Key.END, "5")
+        self.wait_value(p.RESULT, expected_result(0.0, 15.0))
+
 
 # A finger on the page: the engine's own touch input (Chromium's touch
 # screen over the DevTools protocol, Firefox's BiDi touch actions).

@@ -39,6 +39,11 @@ class Chromium(SeleniumEngine):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": pixel_ratio, "mobile": touch})
 
+    def visible_height(self, height):
+        inner = self.driver.execute_script("return innerHeight")
+        self.driver.execute_cdp_cmd("Emulation.setPageScaleFactor", {
+            "pageScaleFactor": 1 if height is None else inner / height})
+
     def _touch(self, kind, x=None, y=None):
         points = [] if x is None else [{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1}]
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",

@@ -86,6 +86,9 @@ class Firefox:
     def long_press(self, x, y, seconds):
         self._call("touch", points=[[x, y]], hold=seconds)
 
+    def visible_height(self, height):
+        raise Unsupported("Firefox's WebDriver BiDi cannot shrink the visual viewport alone")
+
     def requests(self):
         return self._call("requests")
 

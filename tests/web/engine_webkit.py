@@ -71,6 +71,9 @@ class WebKit(SeleniumEngine):
 
     touch_drag = long_press = tap
 
+    def visible_height(self, height):
+        raise Unsupported("WebKitWebDriver cannot shrink the visual viewport alone")
+
     def requests(self):
         return None  # WebKitWebDriver has no log of the network
 

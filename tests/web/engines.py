@@ -9,6 +9,7 @@ and in W3C key names ("Tab", "Enter", "ArrowRight", "Alt", a character...):
     screenshot(path, selector=None)  requests()  quit()
     resize(width, height, touch=False, pixel_ratio=1)
     tap(x, y)  touch_drag(points)  long_press(x, y, seconds)
+    visible_height(height)
 
 resize() gives the page a viewport of that many CSS pixels (a turned phone,
 a narrow screen; pixel_ratio 2 with half the size is the page zoomed to
@@ -16,6 +17,14 @@ a narrow screen; pixel_ratio 2 with half the size is the page zoomed to
 raises Unsupported. The touch operations are the engine's own touch input
 (Chromium: Input.dispatchTouchEvent over the DevTools protocol; Firefox: BiDi
 pointer actions of type touch); WebKitGTK's driver has none (Unsupported).
+
+visible_height() leaves the layout viewport as it is and makes the visual
+viewport (what the user sees of the page) that many CSS pixels high, as an
+on-screen keyboard does; None gives it back its whole height. Headless
+Chromium has no on-screen keyboard: over the DevTools protocol the page is
+pinched (Emulation.setPageScaleFactor) until the visual viewport is that
+high. Firefox's and WebKitGTK's drivers cannot (Unsupported): the nearest
+they give is resize() to a lower viewport.
 
 Keys and clicks are input actions of the engine's WebDriver (classic or
 BiDi), which the engine turns into real, trusted key and mouse events.

@@ -362,12 +362,22 @@ var tobrelFrame = (function () {
   }
 
   // A resized, turned or zoomed page is a new work area (at the scale chosen
-  // for it), which the program keeps its windows inside.
+  // for it), which the program keeps its windows inside; so is the part left
+  // visible by an on-screen keyboard (the visual viewport).
   function onResize() { tobrelScale.rescale(); }
   addEventListener('resize', onResize);
+  const seen = window.visualViewport;
+  if (seen) {
+    seen.addEventListener('resize', onResize);
+    seen.addEventListener('scroll', onResize);
+  }
 
   function ended(code) {
     removeEventListener('resize', onResize);
+    if (seen) {
+      seen.removeEventListener('resize', onResize);
+      seen.removeEventListener('scroll', onResize);
+    }
     for (const handle of Array.from(dialogs.keys())) destroy(handle);
     tobrelMenus.closeMenuOf(null);
     const callback = Module['tobrelEnded'];

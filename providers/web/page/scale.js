@@ -12,7 +12,7 @@ var tobrelScale = (function () {
   const kSteps = [1, 1.25, 1.5, 1.75, 2];  // the factors Windows offers
   const kTarget = 24;  // the least a finger's target may be, CSS pixels
   let factor = 1;
-  let known = null;  // the desktop's size as the program knows it
+  let known = null;  // the work area as the program knows it
 
   // The factor for a window of `frame` (width, height) and its smallest
   // field or button `smallest` (pixels at 100 %) in a viewport `view`: the
@@ -75,14 +75,37 @@ var tobrelScale = (function () {
   // A point of the viewport (an event's clientX, clientY) on the desktop.
   function toDesktop(x, y) { return { x: Math.round(x / factor), y: Math.round(y / factor) }; }
 
-  // The desktop has become `now`: the program, which placed its windows on
-  // the one it knew, keeps them inside the new one (at once, or once the
-  // program's call that found the change has returned).
-  function changed(now, later) {
+  // The part of the desktop the user sees, in the program's pixels: the
+  // visual viewport where it is smaller than the layout viewport (an
+  // on-screen keyboard is up, or the page is pinched).
+  function workArea() {
+    const size = desktopSize();
+    const whole = { left: 0, top: 0, right: size.width, bottom: size.height };
+    const seen = window.visualViewport;
+    if (!seen) return whole;
+    const area = {
+      left: Math.max(0, Math.ceil(seen.offsetLeft / factor)),
+      top: Math.max(0, Math.ceil(seen.offsetTop / factor)),
+      right: Math.min(size.width, Math.floor((seen.offsetLeft + seen.width) / factor)),
+      bottom: Math.min(size.height, Math.floor((seen.offsetTop + seen.height) / factor)),
+    };
+    return area.right > area.left && area.bottom > area.top ? area : whole;
+  }
+
+  function same(a, b) {
+    return a.left === b.left && a.top === b.top && a.right === b.right && a.bottom === b.bottom;
+  }
+
+  // The work area has become what the user sees now: the program, which
+  // placed its windows on the one it knew, keeps them inside the new one
+  // (at once, or once the program's call that found the change has returned).
+  function changed(later) {
     const before = known;
+    const now = workArea();
     known = now;
-    if (!before || (now.width === before.width && now.height === before.height)) return;
-    const tell = () => tobrelProgram.workAreaChanged(before.width, before.height);
+    if (!before || same(now, before)) return;
+    const tell = () => tobrelProgram.workAreaChanged(before.left, before.top, before.right,
+                                                     before.bottom);
     if (later) setTimeout(tell, 0);
     else tell();
   }
@@ -91,14 +114,19 @@ var tobrelScale = (function () {
   // fit changes it here.
   function screen() {
     const now = update();
-    changed(now, true);
+    changed(true);
     return now;
   }
 
-  // The viewport changed (resized, turned, zoomed): the factor chosen again.
-  function rescale() { changed(update(), false); }
+  // The viewport changed (resized, turned, zoomed, an on-screen keyboard
+  // shown or hidden): the factor chosen again.
+  function rescale() {
+    update();
+    changed(false);
+  }
 
   tobrelPage.viewport = screen;
+  tobrelPage.workArea = workArea;
 
   return { choose: choose, toDesktop: toDesktop, desktopSize: desktopSize, rescale: rescale };
 })();
