@@ -372,12 +372,29 @@ var tobrelFrame = (function () {
     seen.addEventListener('scroll', onResize);
   }
 
+  // Shown again from the engine's page cache (Back, Forward), the page puts
+  // the focus back on the control that last had it, as a dialog does when it
+  // is activated again: an engine may bring the page back with the focus on
+  // no control, where the keys reach no window.
+  let lastFocus = null;
+  function onFocusIn(e) { lastFocus = e.target; }
+  function onPageShow(e) {
+    const active = document.activeElement;
+    if (!e.persisted || !lastFocus || !document.contains(lastFocus)) return;
+    if (active && active !== document.body && active !== document.documentElement) return;
+    lastFocus.focus();
+  }
+  document.addEventListener('focusin', onFocusIn);
+  addEventListener('pageshow', onPageShow);
+
   function ended(code) {
     removeEventListener('resize', onResize);
     if (seen) {
       seen.removeEventListener('resize', onResize);
       seen.removeEventListener('scroll', onResize);
     }
+    document.removeEventListener('focusin', onFocusIn);
+    removeEventListener('pageshow', onPageShow);
     for (const handle of Array.from(dialogs.keys())) destroy(handle);
     tobrelMenus.closeMenuOf(null);
     const callback = Module['tobrelEnded'];
