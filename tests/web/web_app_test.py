@@ -73,7 +73,9 @@ class WebAppTest(unittest.TestCase):
         pg.wait(lambda: pg.js("return !!navigator.serviceWorker.controller")
                 and [name.rsplit(" ", 1)[-1] for name in self.kept(pg)] == [wanted],
                 "the service worker to keep version %s (kept: %s)" % (wanted, self.kept(pg)),
-                timeout=20)
+                # A give-up bound, not a speed: under a full test run's load
+                # Firefox took 29 s to fetch, install and activate a version.
+                timeout=90)
 
     def compute(self, pg):
         pg.keys("-", "3", Key.TAB, "2")
