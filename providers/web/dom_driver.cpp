@@ -98,6 +98,27 @@ std::u16string DrawnText(const Control& control) {
     return rows;
 }
 
+// A read-only multi-line edit's text as the page shows it: a line feed
+// inserted where the model breaks a line without a line end of the text's
+// own, so that every engine breaks it the same way. Empty for any other
+// control, which the page shows as it stands.
+std::u16string ShownEditText(const Control& control) {
+    if (!control.IsMultiLine() || !control.IsReadOnly()) return {};
+    const std::vector<emulation::TextLine> lines = control.TextLines();
+    const std::u16string_view text = control.ShownText();
+    std::u16string shown;
+    std::size_t from = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t start = lines[i].start;
+        if (start != lines[i - 1].start + lines[i - 1].length || start <= from) continue;
+        shown += text.substr(from, start - from);
+        shown += u'\n';
+        from = start;
+    }
+    shown += text.substr(from);
+    return shown;
+}
+
 emulation::Key KeyOf(page::Key key) {
     switch (key) {
         case page::Key::Tab:
@@ -252,7 +273,8 @@ class DomDriver final : public emulation::Driver {
     void SetText(Control& control, std::u16string_view text) override {
         page::SetControlText(
             PageHandle(control.TopDialog()), PageHandle(control),
-            control.Kind() == ItemKind::StaticText ? DrawnText(control) : std::u16string(text));
+            control.Kind() == ItemKind::StaticText ? DrawnText(control) : std::u16string(text),
+            ShownEditText(control));
     }
     void SetSelection(Control& control, int anchor, int caret) override {
         page::SetSelection(PageHandle(control.TopDialog()), PageHandle(control), anchor, caret);
@@ -370,6 +392,7 @@ std::unique_ptr<emulation::NativeWindow> DomDriver::CreateControl(
     const std::u16string text =
         control.Kind() == ItemKind::Picture ? std::u16string() : DrawnText(control);
     onPage.text = text;
+    onPage.shown = ShownEditText(control);
     onPage.prefix = !(control.Kind() == ItemKind::StaticText && (style & win::kSsNoPrefix));
     const std::uintptr_t dialog = PageHandle(control.TopDialog());
     page::CreateControl(dialog, onPage);

@@ -71,6 +71,9 @@ STRUCTS = {
         ("warningSign", "bool"),  # a picture of the system's warning sign
         ("textLimit", "int"),  # characters the user may type or paste in; 0: none
         ("prefix", "bool"),  # "&" marks the mnemonic
+        # A read-only multi-line edit's text in the program's lines, a line
+        # feed at each break it makes; empty for any other control.
+        ("shown", "text"),
     ],
     # One entry of a popup menu.
     "MenuEntry": [
@@ -120,7 +123,8 @@ CALLS = [
     ("setTitle", [("window", "handle"), ("text", "text")], None, ""),
     ("controlText", [("window", "handle"), ("control", "handle")], "text",
      "as the page holds it: LF line ends"),
-    ("setControlText", [("window", "handle"), ("control", "handle"), ("text", "text")], None, ""),
+    ("setControlText", [("window", "handle"), ("control", "handle"), ("text", "text"),
+                        ("shown", "text")], None, "`shown` as in ControlDescription"),
     ("focusControl", [("window", "handle"), ("control", "handle")], None, ""),
     ("focusedControl", [("window", "handle")], "int", "the control with the focus, or 0"),
     ("setSelection", [("window", "handle"), ("control", "handle"), ("anchor", "int"),

@@ -762,6 +762,16 @@ def tobrel_exe_lines():
     return lines
 
 
+def tobrel_exe_notice_lines():
+    """The About box's notice in the lines Tobrel.EXE's edit control shows it
+    in under Wine (tests/win/dialog_lines.txt)."""
+    path = Path(__file__).resolve().parent.parent / "win" / "dialog_lines.txt"
+    for line in path.read_text(encoding="cp1252").splitlines():
+        if line.startswith("edit %d " % p.NOTICE):
+            return line.split(" ", 3)[3].split("|")
+    raise AssertionError("no notice in " + str(path))
+
+
 class LineBreaks(PageTest):
     def drawn_lines(self, dialog_id):
         return self.page.js(screenshots.LINES, p.client(dialog_id) + " .tobrel-label")
@@ -850,6 +860,38 @@ class AboutBox(PageTest):
         pg.keys(Key.ESCAPE)
         pg.wait(lambda: not pg.dialog(p.ABOUT), "Escape to close the About box")
         self.assertEqual(pg.focused_dialog(), p.MAIN)
+
+    def test_the_notice_breaks_as_in_tobrel_exe_and_copies_whole(self):
+        pg = self.page
+        rows = tobrel_exe_notice_lines()
+        whole = "".join(rows)
+        notice = p.control(p.ABOUT, p.NOTICE)
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        self.open_about()
+        # One row a line: the field breaks nowhere else.
+        self.assertEqual(pg.value(p.NOTICE, p.ABOUT).split("\n"), rows)
+        self.assertEqual(pg.attribute(notice, "wrap"), "off")
+        # The whole text selected with Ctrl+A, then a part across the
+        # first break (from the middle of the first row into the second):
+        # each copies with Ctrl+C without a break.
+        cut = len(rows[0]) + 1
+        for start, end in ((None, None), (10, cut + 5)):
+            pg.click(notice)
+            pg.wait(lambda: pg.focused_id() == p.NOTICE, "the focus in the notice")
+            if start is None:
+                pg.ctrl("a")
+                shown = "\n".join(rows)
+            else:
+                pg.js("document.activeElement.setSelectionRange(arguments[0], arguments[1])",
+                      start, end)
+                shown = pg.value(p.NOTICE, p.ABOUT)[start:end]
+            pg.wait(lambda: pg.selection() == shown, "the text selected")
+            self.assertIn("\n", shown)
+            pg.ctrl("c")
+            pg.keys(Key.ESCAPE)
+            self.assert_clipboard(shown.replace("\n", ""))
+            pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+            self.open_about()
 
     def test_copy_puts_exactly_the_address_on_the_clipboard(self):
         pg = self.page

@@ -1,6 +1,6 @@
 // The page's pure functions under node: a key event as the dialog manager
-// reads it, the mnemonic a key stands for, and what a single-line edit keeps
-// of a paste.
+// reads it, the mnemonic a key stands for, what a single-line edit keeps of
+// a paste, and the positions of a text area shown in the program's lines.
 //
 //   node page_pure_test.js BUILD/providers/web/protocol.js SOURCE/providers/web/page
 'use strict';
@@ -91,5 +91,34 @@ test('a single-line edit keeps a paste up to its first line feed', () => {
   ];
   for (const [pasted, kept] of cases) {
     assert.strictEqual(clipboard.firstLine(pasted), kept, JSON.stringify(pasted));
+  }
+});
+
+test('a text area shown in the program\'s lines maps its positions to the whole text', () => {
+  for (const [whole, shown, breaks] of [
+    ['ab cd ef', 'ab \ncd \nef', [3, 6]],
+    ['a\nb c', 'a\nb \nc', [4]],  // the text's own line feed is no break
+    ['non-commercial', 'non-\ncommercial', [4]],
+    ['one line', 'one line', []],
+    ['', '', []],
+  ]) {
+    assert.deepStrictEqual(Array.from(clipboard.softBreaks(whole, shown)), breaks, shown);
+  }
+  const whole = 'ab cd ef', shown = 'ab \ncd \nef', breaks = [3, 6];
+  // At a break a whole-text position stands at the start of the next row.
+  assert.deepStrictEqual([0, 2, 3, 5, 6, 8].map((w) => clipboard.shownOffset(breaks, w)),
+                         [0, 2, 4, 6, 8, 10]);
+  // Either side of a break's line feed is the same whole-text position.
+  assert.deepStrictEqual([0, 3, 4, 5, 7, 8, 10].map((s) => clipboard.wholeOffset(breaks, s)),
+                         [0, 3, 3, 4, 6, 6, 8]);
+  // Any shown range stands for its text less the breaks.
+  for (let s = 0; s <= shown.length; ++s) {
+    for (let e = s; e <= shown.length; ++e) {
+      assert.strictEqual(whole.substring(clipboard.wholeOffset(breaks, s), clipboard.wholeOffset(breaks, e)),
+                         shown.substring(s, e).replace(/\n/g, ''), s + '-' + e);
+    }
+  }
+  for (let w = 0; w <= whole.length; ++w) {
+    assert.strictEqual(clipboard.wholeOffset(breaks, clipboard.shownOffset(breaks, w)), w);
   }
 });

@@ -14,6 +14,43 @@ var tobrelClipboard = (function () {
     return text.substring(0, lf > 0 && text[lf - 1] === '\r' ? lf - 1 : lf);
   }
 
+  // Where the program breaks a read-only text area's lines: the positions
+  // in `whole` before which `shown` (the text in its lines) has a line feed
+  // of its own. The field shows `shown`; the text it stands for, its
+  // selection and its copy are `whole`'s.
+  function softBreaks(whole, shown) {
+    const breaks = [];
+    for (let i = 0, j = 0; j < shown.length; ++j) {
+      if (i < whole.length && shown[j] === whole[i]) ++i;
+      else breaks.push(i);
+    }
+    return breaks;
+  }
+
+  // A position in the whole text as one in the shown text: at a break, the
+  // start of the next row.
+  function shownOffset(breaks, offset) {
+    let n = 0;
+    while (n < breaks.length && breaks[n] <= offset) ++n;
+    return offset + n;
+  }
+
+  // A position in the shown text as one in the whole text: a break's line
+  // feed counts for nothing.
+  function wholeOffset(breaks, offset) {
+    let n = 0;
+    while (n < breaks.length && breaks[n] + n < offset) ++n;
+    return offset - n;
+  }
+
+  // A copy or drag from a text area shown in the program's lines gives the
+  // selected part of the whole text, without the breaks.
+  function giveWhole(el, data) {
+    const b = el.tobrelBreaks;
+    data.setData('text/plain', el.tobrelText.substring(wholeOffset(b, el.selectionStart),
+                                                       wholeOffset(b, el.selectionEnd)));
+  }
+
   // Typed into the field as the user's own input: the field's undo, its text
   // limit and its input event stay the browser's. An empty text deletes the
   // selection.
@@ -52,5 +89,6 @@ var tobrelClipboard = (function () {
     }
   }
 
-  return { firstLine: firstLine, onPaste: onPaste, copyText: copyText };
+  return { firstLine: firstLine, onPaste: onPaste, copyText: copyText, softBreaks: softBreaks,
+           shownOffset: shownOffset, wholeOffset: wholeOffset, giveWhole: giveWhole };
 })();

@@ -91,6 +91,18 @@ var tobrelControls = (function () {
     el.addEventListener('blur', () => { pressed = false; });
   }
 
+  // An edit's text; a read-only text area shows it as `shown`, in the
+  // program's lines.
+  function setEditText(el, text, shown) {
+    if (el.wrap !== 'off') {
+      el.value = text;
+      return;
+    }
+    el.tobrelText = text;
+    el.tobrelBreaks = tobrelClipboard.softBreaks(text, shown);
+    el.value = shown;
+  }
+
   function makeEdit(handle, s) {
     const el = document.createElement(s.multiLine ? 'textarea' : 'input');
     if (!s.multiLine) el.type = s.password ? 'password' : 'text';
@@ -104,7 +116,18 @@ var tobrelControls = (function () {
     alignText(el, s.align);
     if (s.multiLine && !s.verticalScroll) el.style.overflowY = 'hidden';
     if (s.live) el.setAttribute('aria-live', 'polite');
-    el.value = s.text;
+    if (s.multiLine && s.readOnly) {
+      // Shown in the program's lines, one a row, in every engine alike.
+      el.wrap = 'off';
+      el.style.overflowX = 'hidden';
+      el.addEventListener('copy', (e) => {
+        if (!e.clipboardData) return;
+        e.preventDefault();
+        tobrelClipboard.giveWhole(el, e.clipboardData);
+      });
+      el.addEventListener('dragstart', (e) => { if (e.dataTransfer) tobrelClipboard.giveWhole(el, e.dataTransfer); });
+    }
+    setEditText(el, s.text, s.shown);
     el.addEventListener('input', () => tobrelBridge.post(tobrelProtocol.ActionKind.Input, handle, s.handle));
     if (!s.multiLine) el.addEventListener('paste', (e) => tobrelClipboard.onPaste(el, e));
     return el;
@@ -193,15 +216,16 @@ var tobrelControls = (function () {
 
   function controlText(window, control) {
     const el = controlElement(window, control);
+    if (el && el.tobrelText !== undefined) return el.tobrelText;
     return el && 'value' in el ? el.value : '';
   }
 
   // An edit's text; a label's, button's or group box's caption drawn again.
-  function setControlText(window, control, value) {
+  function setControlText(window, control, value, shown) {
     const c = tobrelFrame.dialogs.get(window).byHandle.get(control);
     const el = c.el;
     if (el.tagName === 'TEXTAREA' || el.tagName === 'INPUT') {
-      el.value = value;
+      setEditText(el, value, shown);
     } else if (c.kind === Kind.GroupBox) {
       const legend = el.firstChild;
       legend.replaceChildren();
@@ -236,16 +260,23 @@ var tobrelControls = (function () {
   // The caret at `caret`, the other end at `anchor`.
   function setSelection(window, control, anchor, caret) {
     const el = controlElement(window, control);
-    const n = el.value.length;
-    const a = Math.min(Math.max(anchor, 0), n), c = Math.min(Math.max(caret, 0), n);
+    const whole = el.tobrelText;
+    const n = whole !== undefined ? whole.length : el.value.length;
+    let a = Math.min(Math.max(anchor, 0), n), c = Math.min(Math.max(caret, 0), n);
+    if (whole !== undefined) {
+      a = tobrelClipboard.shownOffset(el.tobrelBreaks, a);
+      c = tobrelClipboard.shownOffset(el.tobrelBreaks, c);
+    }
     el.setSelectionRange(Math.min(a, c), Math.max(a, c), c < a ? 'backward' : 'forward');
   }
 
   function selectionOf(window, control) {
     const el = controlElement(window, control);
     const backward = el.selectionDirection === 'backward';
-    return { anchor: backward ? el.selectionEnd : el.selectionStart,
-             caret: backward ? el.selectionStart : el.selectionEnd };
+    const b = el.tobrelBreaks;
+    const whole = (offset) => (b ? tobrelClipboard.wholeOffset(b, offset) : offset);
+    return { anchor: whole(backward ? el.selectionEnd : el.selectionStart),
+             caret: whole(backward ? el.selectionStart : el.selectionEnd) };
   }
 
   function copyText(window, control, text) {
