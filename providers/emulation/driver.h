@@ -43,7 +43,7 @@ class NativeWindow {
 };
 
 // A dialog as the driver creates it: the template's face and frame.
-struct DialogSpec {
+struct DialogRequest {
     const DialogTemplate& tpl;
     Dialog* owner;  // the top-level owner, or null
 };
@@ -70,7 +70,8 @@ class Driver {
 
     // ---- dialogs --------------------------------------------------------
     // Makes the dialog's window, hidden, and measures its font's base units.
-    virtual std::unique_ptr<NativeWindow> CreateDialogWindow(Dialog& dialog, const DialogSpec& spec,
+    virtual std::unique_ptr<NativeWindow> CreateDialogWindow(Dialog& dialog,
+                                                             const DialogRequest& request,
                                                              BaseUnits& units) = 0;
     virtual void SetClientSize(Dialog& dialog, int width, int height) = 0;
     virtual Size ClientSize(const Dialog& dialog) = 0;

@@ -382,7 +382,7 @@ Dialog::Dialog(const DialogTemplate& tpl, Dialog* owner, DLGPROC proc,
     : Window(tpl.style), m_proc(proc), m_owner(owner), m_title(tpl.title) {
     LiveDialogs().insert(this);
     Driver& driver = TheDriver();
-    m_native = driver.CreateDialogWindow(*this, DialogSpec{tpl, owner}, m_units);
+    m_native = driver.CreateDialogWindow(*this, DialogRequest{tpl, owner}, m_units);
     driver.SetClientSize(*this, DluToPixelsX(tpl.cx, m_units), DluToPixelsY(tpl.cy, m_units));
     // The template's position counts from the owner's client area.
     const Point origin = owner ? driver.ClientOrigin(*owner) : Point{};

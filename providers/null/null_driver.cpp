@@ -137,7 +137,7 @@ class NullDriver final : public emulation::Driver {
     int IconSize() override { return 32; }
 
     std::unique_ptr<emulation::NativeWindow> CreateDialogWindow(
-        Dialog&, const emulation::DialogSpec&, emulation::BaseUnits& units) override {
+        Dialog&, const emulation::DialogRequest&, emulation::BaseUnits& units) override {
         units = kUnits;
         return std::make_unique<NullDialog>();
     }

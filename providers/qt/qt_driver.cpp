@@ -161,13 +161,14 @@ class QtDriver final : public emulation::Driver {
     int IconSize() override { return 32; }
 
     std::unique_ptr<emulation::NativeWindow> CreateDialogWindow(
-        Dialog& dialog, const emulation::DialogSpec& spec, emulation::BaseUnits& units) override {
+        Dialog& dialog, const emulation::DialogRequest& request,
+        emulation::BaseUnits& units) override {
         QGuiApplication::setQuitOnLastWindowClosed(false);  // the program decides when it ends
         InstallAccessibility();
-        const emulation::DialogTemplate& tpl = spec.tpl;
+        const emulation::DialogTemplate& tpl = request.tpl;
         auto native = std::make_unique<NativeDialog>();
         native->widget =
-            std::make_unique<DialogWidget>(dialog, DialogFlags(tpl, spec.owner != nullptr));
+            std::make_unique<DialogWidget>(dialog, DialogFlags(tpl, request.owner != nullptr));
         QWidget* widget = native->widget.get();
         const QFont font = tpl.hasFont
                                ? DialogFont(tpl.typeface, tpl.pointSize, tpl.weight, tpl.italic)
@@ -180,7 +181,7 @@ class QtDriver final : public emulation::Driver {
         widget->setFixedSize(emulation::DluToPixelsX(tpl.cx, units),
                              emulation::DluToPixelsY(tpl.cy, units));
         widget->winId();  // the platform window, so that it can have a transient parent
-        QWidget* owner = spec.owner ? WidgetOf(*spec.owner) : nullptr;
+        QWidget* owner = request.owner ? WidgetOf(*request.owner) : nullptr;
         if (owner && widget->windowHandle() && owner->windowHandle())
             widget->windowHandle()->setTransientParent(owner->windowHandle());
         // Known now, so that the window can be placed frame and all before it is shown.

@@ -219,14 +219,15 @@ class DomDriver final : public emulation::Driver {
     int IconSize() override { return kIconSize; }
 
     std::unique_ptr<emulation::NativeWindow> CreateDialogWindow(
-        Dialog& dialog, const emulation::DialogSpec& spec, emulation::BaseUnits& units) override {
-        const int pixels = FontPixels(spec.tpl);
+        Dialog& dialog, const emulation::DialogRequest& request,
+        emulation::BaseUnits& units) override {
+        const int pixels = FontPixels(request.tpl);
         const page::Units measured = page::MeasureFont(pixels);
         units = {measured.cx, measured.cy};
         const std::uintptr_t handle = PageHandle(dialog);
-        page::CreateDialog(handle, spec.tpl.name.IsOrdinal() ? spec.tpl.name.ordinal : 0,
-                           spec.tpl.title, (spec.tpl.style & win::kWsSysMenu) != 0,
-                           spec.owner ? PageHandle(*spec.owner) : 0, pixels, units.cy,
+        page::CreateDialog(handle, request.tpl.name.IsOrdinal() ? request.tpl.name.ordinal : 0,
+                           request.tpl.title, (request.tpl.style & win::kWsSysMenu) != 0,
+                           request.owner ? PageHandle(*request.owner) : 0, pixels, units.cy,
                            emulation::IsMessageBox(dialog));
         return std::make_unique<PageDialog>(handle);
     }
