@@ -59,7 +59,7 @@ windows_packages=(
 # The page: Emscripten (with its clang, node and binaryen), CMake and Ninja,
 # the resource compiler with a C preprocessor, the header-only decimal
 # conversion, fonttools to cut the dialog font (brotli to store it as WOFF2),
-# and the font.
+# the font, and terser to minify the page's scripts.
 web_packages=(
   emscripten
   cmake
@@ -70,6 +70,7 @@ web_packages=(
   python3-fonttools
   python3-brotli
   fonts-liberation
+  terser
 )
 # The test command on top of every set above: the source checks (git lists
 # the files, then the reproducible builds), the sanitizer and fuzzing builds,
