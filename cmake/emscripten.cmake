@@ -29,12 +29,14 @@ if(TOBREL_TESTS)
   add_subdirectory(${TOBREL_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
 
-# Optimised for size: the page's start-up is mostly decoding and compiling
-# the WebAssembly, and the arithmetic is the same at any level.
+# Optimised for size, at the most (-Oz: 7 KB less WebAssembly than -Os, most
+# of it in the code that lets a modal loop wait): the page's start-up is
+# mostly decoding and compiling the WebAssembly, and the arithmetic is the
+# same at any level.
 foreach(lang C CXX)
-  string(REPLACE "-O3" "-Os" CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
+  string(REPLACE "-O3" "-Oz" CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
 endforeach()
-add_link_options($<$<CONFIG:Release>:-Os>)
+add_link_options($<$<CONFIG:Release>:-Oz>)
 
 # Node programs: the WebAssembly inside the script, room for the
 # megabyte-long texts, the exit status handed to node. Static data starts at

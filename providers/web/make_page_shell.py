@@ -3,7 +3,10 @@
 Liberation Sans (metric-compatible with Arial, SIL Open Font License) is cut
 down to the characters of Windows-1252, the program's code page, and stored
 as WOFF2 in base64 together with the metrics that size a dialog's character
-cell: units per em and the Windows ascent and descent.
+cell: units per em and the Windows ascent and descent. The font's hinting
+instructions are left out, two thirds of the cut font: Chromium and Firefox
+on Linux draw the page's text without them pixel for pixel as with them, and
+macOS never reads them.
 
     make_page_shell.py FONT.ttf ICON.ico SHELL.html.in OUT.html [SOURCE_DATE_EPOCH]
 
@@ -43,6 +46,7 @@ def subset_font(path, source_date_epoch):
     options.layout_features = ["kern"]
     options.name_IDs = ["*"]  # keep the licence and copyright records
     options.notdef_outline = True
+    options.hinting = False
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=code_page_characters())
     subsetter.subset(font)
