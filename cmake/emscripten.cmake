@@ -37,6 +37,13 @@ foreach(lang C CXX)
   string(REPLACE "-O3" "-Oz" CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
 endforeach()
 add_link_options($<$<CONFIG:Release>:-Oz>)
+# At -Os and -Oz emcc tells clang to inline nothing (-fno-inline-functions),
+# leaving it to binaryen, which at those levels inlines only the tiniest
+# functions. With clang's own inlining, weighed for size at -Oz, the page has
+# 416 functions rather than 680 and 12 KB less WebAssembly, and its start
+# calls 240 of them rather than 432: the engine compiles each when it is
+# first called, and pays for each call of the compiler.
+add_compile_options($<$<CONFIG:Release>:-finline-functions>)
 
 # Node programs: the WebAssembly inside the script, room for the
 # megabyte-long texts, the exit status handed to node. Static data starts at
