@@ -44,6 +44,11 @@ add_link_options($<$<CONFIG:Release>:-Oz>)
 # calls 240 of them rather than 432: the engine compiles each when it is
 # first called, and pays for each call of the compiler.
 add_compile_options($<$<CONFIG:Release>:-finline-functions>)
+# As on Windows, the program throws nothing and asks no object for its type:
+# without exceptions and type information (7 KB less page). An exception
+# would end the program here anyway, as nothing catches one
+# (DISABLE_EXCEPTION_CATCHING, emcc's default).
+add_compile_options(-fno-exceptions -fno-rtti)
 
 # Node programs: the WebAssembly inside the script, room for the
 # megabyte-long texts, the exit status handed to node. Static data starts at
