@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <vector>
 
 #include "providers/emulation/ansi.h"
 #include "providers/emulation/handle_registry.h"
@@ -31,8 +31,9 @@ ModalNesting<Dialog>& RunningDialogs() {
     return nesting;
 }
 
-std::unordered_set<Dialog*>& LiveDialogs() {
-    static std::unordered_set<Dialog*> live;
+// In the order they were made.
+std::vector<Dialog*>& LiveDialogs() {
+    static std::vector<Dialog*> live;
     return live;
 }
 
@@ -380,7 +381,7 @@ bool Menu::Append(UINT flags, UINT_PTR id, const char* text) {
 Dialog::Dialog(const DialogTemplate& tpl, Dialog* owner, DLGPROC proc,
                const ResourceFile& resources)
     : Window(tpl.style), m_proc(proc), m_owner(owner), m_title(tpl.title) {
-    LiveDialogs().insert(this);
+    LiveDialogs().push_back(this);
     Driver& driver = TheDriver();
     m_native = driver.CreateDialogWindow(*this, DialogRequest{tpl, owner}, m_units);
     driver.SetClientSize(*this, DluToPixelsX(tpl.cx, m_units), DluToPixelsY(tpl.cy, m_units));
@@ -399,7 +400,7 @@ Dialog::~Dialog() {
     m_items.clear();
     m_controls.clear();
     m_native.reset();
-    LiveDialogs().erase(this);
+    std::erase(LiveDialogs(), this);
 }
 
 Dialog* Dialog::Active() { return RunningDialogs().Innermost(); }
