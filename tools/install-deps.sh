@@ -59,7 +59,8 @@ windows_packages=(
 # The page: Emscripten (with its clang, node and binaryen), CMake and Ninja,
 # the resource compiler with a C preprocessor, the header-only decimal
 # conversion, fonttools to cut the dialog font (brotli to store it as WOFF2),
-# the font, and terser to minify the page's scripts.
+# the font, terser to minify the page's scripts, and jsdom, the DOM in which
+# the program draws its first frame when the page is built.
 web_packages=(
   emscripten
   cmake
@@ -71,6 +72,7 @@ web_packages=(
   python3-brotli
   fonts-liberation
   terser
+  node-jsdom
 )
 # The test command on top of every set above: the source checks (git lists
 # the files, then the reproducible builds), the sanitizer and fuzzing builds,

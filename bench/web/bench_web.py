@@ -48,12 +48,14 @@ RECT = "(e => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, 
 
 
 def started(p):
-    """True once the page shows its start-up result with the input focused."""
+    """True once the page shows its start-up result and its program runs:
+    Tobrel's window drawn into the page (data-tobrel-first) taken over."""
     window = ("(() => { const w = document.querySelector(%r);"
               " return w && getComputedStyle(w).visibility === 'visible'; })()" % p["window"]
               if p["window"] else "true")
     return ("(() => { const r = document.querySelector(%r);"
-            " return document.readyState === 'complete' && r !== null && r.value === '1.00' && %s;"
+            " return document.readyState === 'complete' && r !== null && r.value === '1.00' &&"
+            " document.querySelector('[data-tobrel-first]') === null && %s;"
             " })()" % (p["result"], window))
 
 

@@ -1,14 +1,19 @@
-"""Writes the page template with the dialog font and the program's icon inside.
+"""Writes the page template with the dialog font, the program's icon and the
+page's first script (layout.js) inside.
 
 Liberation Sans (metric-compatible with Arial, SIL Open Font License) is cut
 down to the characters of Windows-1252, the program's code page, and stored
-as WOFF2 in base64 together with the metrics that size a dialog's character
-cell: units per em and the Windows ascent and descent. The font's hinting
-instructions are left out, two thirds of the cut font: Chromium and Firefox
-on Linux draw the page's text without them pixel for pixel as with them, and
-macOS never reads them.
+as WOFF2 in a data: URL of the style's @font-face, which the engine has
+decoded when it first draws. The dialog base units the font gives at each
+pixel size are worked out here, once, from its advance widths and Windows
+ascent and descent: the page sizes its dialogs with them without measuring
+text, and the first frame, made before the page runs (make_first_frame.js),
+is laid out with the same numbers. The font's hinting instructions are left
+out, two thirds of the cut font: Chromium and Firefox on Linux draw the
+page's text without them pixel for pixel as with them, and macOS never reads
+them.
 
-    make_page_shell.py FONT.ttf ICON.ico SHELL.html.in OUT.html [SOURCE_DATE_EPOCH]
+    make_page_shell.py FONT.ttf ICON.ico SHELL.html.in LAYOUT.js OUT.html [SOURCE_DATE_EPOCH]
 
 The cut font's modification time (head.modified) is SOURCE_DATE_EPOCH, the
 sources' own time, so that the page does not change with the time it is
@@ -19,6 +24,7 @@ browser asks the server for /favicon.ico.
 import base64
 import io
 import json
+import math
 import sys
 
 from fontTools import subset
@@ -53,28 +59,55 @@ def subset_font(path, source_date_epoch):
     out = io.BytesIO()
     font.flavor = "woff2"
     font.save(out)
+    return out.getvalue(), dialog_units(font)
+
+
+# The sizes a dialog font may have, in pixels; beyond them the page measures.
+UNIT_SIZES = range(6, 41)
+LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+
+
+def dialog_units(font):
+    """The dialog base units at each size of UNIT_SIZES, as the system works
+    them out: the average width of the Latin letters (their advances laid
+    side by side, rounded), halved rounding up; the character cell from the
+    Windows ascent and descent, each rounded out to whole pixels. The page's
+    tests check that every engine measures the same widths."""
+    advances = font["hmtx"].metrics
+    cmap = font.getBestCmap()
+    letters = sum(advances[cmap[ord(c)]][0] for c in LETTERS)
+    em = font["head"].unitsPerEm
     os2 = font["OS/2"]
-    metrics = {
-        "unitsPerEm": font["head"].unitsPerEm,
-        "winAscent": os2.usWinAscent,
-        "winDescent": os2.usWinDescent,
-    }
-    return out.getvalue(), metrics
+    units = {}
+    for px in UNIT_SIZES:
+        scale = px / em
+        width = math.floor(letters * scale + 0.5)
+        cy = (math.ceil(os2.usWinAscent * scale - 1e-9) +
+              math.ceil(os2.usWinDescent * scale - 1e-9))
+        units[str(px)] = [((width // 26) + 1) >> 1, cy]
+    return units
 
 
 def main():
-    if len(sys.argv) not in (5, 6):
-        sys.exit("usage: make_page_shell.py FONT.ttf ICON.ico SHELL.html.in OUT.html"
+    if len(sys.argv) not in (6, 7):
+        sys.exit("usage: make_page_shell.py FONT.ttf ICON.ico SHELL.html.in LAYOUT.js OUT.html"
                  " [SOURCE_DATE_EPOCH]")
-    font_path, icon_path, template_path, out_path = sys.argv[1:5]
-    epoch = sys.argv[5] if len(sys.argv) == 6 and sys.argv[5] else None
-    data, metrics = subset_font(font_path, None if epoch is None else int(epoch))
-    metrics["woff"] = base64.b64encode(data).decode("ascii")
+    font_path, icon_path, template_path, layout_path, out_path = sys.argv[1:6]
+    epoch = sys.argv[6] if len(sys.argv) == 7 and sys.argv[6] else None
+    data, units = subset_font(font_path, None if epoch is None else int(epoch))
+    face = "url(data:font/woff2;base64,%s) format(\"woff2\")" % base64.b64encode(data).decode("ascii")
+    with open(layout_path, encoding="utf-8") as f:
+        layout = f.read().rstrip("\n")
     with open(icon_path, "rb") as f:
         icon = "data:image/x-icon;base64," + base64.b64encode(f.read()).decode("ascii")
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
-    page = page.replace("@TOBREL_FONT@", json.dumps(metrics)).replace("@TOBREL_ICON@", icon)
+    for marker, text in (("@TOBREL_FONT_UNITS@", json.dumps(units, separators=(",", ":"))),
+                         ("@TOBREL_FONT_FACE@", face), ("@TOBREL_ICON@", icon),
+                         ("@TOBREL_LAYOUT@", layout)):
+        if page.count(marker) != 1:
+            sys.exit("%s: expected one %s" % (template_path, marker))
+        page = page.replace(marker, text)
     with open(out_path, "w", encoding="utf-8") as f:
         f.write(page)
 

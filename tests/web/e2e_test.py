@@ -557,6 +557,124 @@ class Touch(ViewportTest):
         pg.wait(lambda: pg.dialog(p.ABOUT), "the About box from the menu")
 
 
+# What the window shows, element by element: its box, text, picture, the
+# styles that draw it, and the focus and selection.
+SNAPSHOT = """
+const desktop = document.getElementById('tobrel-desktop');
+const round = (v) => Math.round(v * 100) / 100;
+const elements = Array.from(desktop.querySelectorAll('*'), (e) => {
+  const r = e.getBoundingClientRect();
+  const s = getComputedStyle(e);
+  const field = e.tagName === 'INPUT' || e.tagName === 'TEXTAREA';
+  return [e.tagName, e.className, e.dataset.controlId || '',
+          [r.x, r.y, r.width, r.height].map(round).join(' '),
+          field ? e.value : (e.children.length ? '' : e.textContent),
+          [s.font, s.color, s.backgroundColor, s.visibility, s.opacity, s.borderTopStyle,
+           s.borderTopColor].join(' | '),
+          e.tagName === 'IMG' ? [e.getAttribute('src'), e.complete, e.naturalWidth].join(' ') : ''];
+});
+const a = document.activeElement;
+return { elements: elements, focus: a && a.dataset ? a.dataset.controlId || null : null,
+         selection: a && 'selectionStart' in a ? [a.selectionStart, a.selectionEnd] : null,
+         scale: desktop.dataset.scale || null, desktop: desktop.getAttribute('style') };
+"""
+# Holds the program back: without paint timing the page starts it from an
+# animation frame, which waits for the test (tobrelGo).
+HOLD_START = ("delete window.PerformanceObserver; window.tobrelGo = null;"
+              " window.requestAnimationFrame = function (f) { window.tobrelGo = f; return 1; };")
+SHOWN = """const w = document.querySelector('.tobrel-frame');
+return w !== null && getComputedStyle(w).opacity === '1' &&
+  Array.from(w.querySelectorAll('img')).every((i) => i.complete);"""
+
+
+class FirstFrame(ViewportTest):
+    """The window drawn into the page when it was built is the program's:
+    at each viewport it stands where the program puts it, as the program
+    draws it, and the program takes it over without a change."""
+
+    def first_frame(self):
+        """The window as the page shows it before the program runs."""
+        pg = self.page
+        self.engine.get(page_copy(self, HOLD_START))
+        pg.wait(lambda: pg.js(SHOWN), "the first frame's window")
+        self.assertIsNone(pg.js("return window.TobrelProgram || null"), "the program not started")
+        return pg.js(SNAPSHOT)
+
+    def programs(self):
+        pg = self.page
+        pg.open()
+        pg.wait(lambda: pg.js(SHOWN) and not pg.exists("[data-tobrel-first]"), "the program's window")
+        return pg.js(SNAPSHOT)
+
+    def assert_same(self, first, program, where):
+        self.assertEqual(len(first["elements"]), len(program["elements"]), where)
+        for a, b in zip(first["elements"], program["elements"]):
+            self.assertEqual(a, b, where)
+        for key in ("focus", "selection", "scale", "desktop"):
+            self.assertEqual(first[key], program[key], "%s: %s" % (where, key))
+
+    def test_the_first_frame_is_the_programs_window_at_every_viewport(self):
+        sizes = [(900, 700, False, 1, "a desktop window"), (1280, 800, False, 1, "a large one"),
+                 (self.PHONE[0], self.PHONE[1], True, 1, "a phone"),
+                 (280, 600, False, 1, "280 pixels wide"),
+                 (450, 350, False, 2, "zoomed to 200 %")]
+        tried = 0
+        for width, height, touch, ratio, where in sizes:
+            if not self.resize(width, height, touch, ratio, optional=True):
+                continue
+            tried += 1
+            first = self.first_frame()
+            self.assertEqual(first["focus"], str(p.ATTENUATION), where)
+            self.assert_same(first, self.programs(), where)
+        self.assertGreaterEqual(tried, 2, "viewports this engine can give")
+
+    def test_the_font_units_are_what_the_engine_measures(self):
+        # The dialog base units worked out when the page was built, against
+        # the engine's own measure of the letters in the dialog font: at the
+        # sizes of a dialog font from 6 to 16 points (8 to 22 pixels) in
+        # Chromium and Firefox; WebKitGTK, which gives the font (cut without
+        # its hinting instructions) FreeType's automatic hinting, measures
+        # some sizes a unit off (11 and 18 pixels among them), and there at
+        # the size of the program's own dialogs. The page lays out with the
+        # built units in every engine alike.
+        pg = self.page
+        sizes = sorted({int(pg.js("return parseInt(getComputedStyle(document.querySelector("
+                                  "arguments[0])).fontSize)", p.client(p.MAIN)))})
+        if ENGINE != "webkit":
+            sizes = list(range(8, 23))
+        units, widths = self.engine.js_await("""
+          return document.fonts.load('10px "Tobrel Sans"').then(() => {
+            const c = document.createElement('canvas').getContext('2d');
+            const widths = {};
+            for (const px of arguments[0]) {
+              c.font = px + 'px "Tobrel Sans"';
+              const w = Math.round(c.measureText(
+                'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz').width);
+              widths[px] = ((w / 26 | 0) + 1) >> 1;
+            }
+            return [TOBREL_FONT_UNITS, widths];
+          });""", sizes)
+        self.assertEqual(sorted(int(px) for px in widths), sizes)
+        self.assertEqual({px: units[px][0] for px in widths}, widths)
+
+    def test_what_is_typed_before_the_program_takes_over_is_kept(self):
+        pg = self.page
+        self.engine.get(page_copy(self, HOLD_START))
+        pg.wait(lambda: pg.js(SHOWN), "the first frame's window")
+        self.assertEqual(pg.focused_id(), p.ATTENUATION)
+        pg.keys("-", "3", Key.TAB)
+        self.assertIsNone(pg.js("return window.TobrelProgram || null"), "the program not started")
+        self.assertEqual(pg.value(p.ATTENUATION), "-3")
+        pg.js("window.tobrelGo(performance.now())")
+        # Typed before, the text is the program's; the Tab it has taken too.
+        pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "the focus in the second field")
+        self.wait_value(p.RESULT, expected_result(-3.0, 1.0))
+        self.assertEqual(pg.value(p.ATTENUATION), "-3")
+        self.assertEqual(pg.selection(), "1")
+        pg.keys("2")
+        self.wait_value(p.RESULT, expected_result(-3.0, 2.0))
+
+
 class Typing(PageTest):
     def test_live_results_while_typing(self):
         pg = self.page
@@ -1130,7 +1248,9 @@ class Missing(unittest.TestCase):
                                       "return m && m.offsetHeight > 0 ? m.innerText : null;",
                                       message_id), "the message " + message_id)
         self.assertIn(words, shown)
-        self.assertFalse(pg.exists(".tobrel-frame"))
+        # No window shows, not even the one drawn into the page.
+        self.assertFalse(pg.js("return Array.from(document.querySelectorAll('.tobrel-frame'))"
+                               ".some((f) => f.offsetHeight > 0)"))
         self.assertEqual(pg.js("return Array.from(document.querySelectorAll('.tobrel-missing'))"
                                ".filter((m) => m.offsetHeight > 0).length"), 1,
                          "one message, the one that applies")

@@ -1,6 +1,9 @@
-"""The main window is whole in its first frame: in cold loads of Tobrel.html
-in headless Chromium, no frame the compositor presents shows the window
-without its caption icon, its picture or any other part of it.
+"""The main window is whole in its first frame, and the first frame is the
+page's own: in cold loads of Tobrel.html in headless Chromium, no frame the
+compositor presents shows the window without its caption icon, its picture
+or any other part of it, the first that shows it is presented before the
+program has taken the window over (it is the window drawn into the page
+when it was built), and the window never changes after it.
 
 Each load is a fresh Chromium (cold_chromium.py) with the screencast on;
 every frame is compared, within the window's rectangle, with the window
@@ -20,7 +23,8 @@ STARTED = """(() => {
   const w = document.querySelector('%s');
   const r = document.querySelector('%s [data-control-id="1002"]');
   return w !== null && getComputedStyle(w).visibility === 'visible' && r !== null &&
-    r.value === '1.00' && document.activeElement.dataset.controlId === '1000';
+    r.value === '1.00' && document.activeElement.dataset.controlId === '1000' &&
+    document.querySelector('[data-tobrel-first]') === null;
 })()""" % (MAIN, MAIN)
 RECTS = """(() => {
   const rect = (e) => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; };
@@ -28,6 +32,7 @@ RECTS = """(() => {
   return { window: rect(w), icon: rect(w.querySelector('.tobrel-caption-icon')),
            picture: rect(w.querySelector('.tobrel-picture')) };
 })()""" % MAIN
+TAKEN_OVER = "performance.getEntriesByName('tobrel-taken-over').map((m) => m.startTime)[0] || null"
 
 
 def uniform(data):
@@ -40,12 +45,19 @@ def check_load(url):
         load.wait_for(STARTED, "the main window with the focus in its first field")
         frames = load.settle()
         rects = load.js(RECTS)
+        taken_over = load.js(TAKEN_OVER)
     settled = image(frames[-1][1])
     faults = []
     for part in ("icon", "picture"):
         if uniform(region(settled, rects[part])):
             faults.append("the settled window has no %s" % part)
     whole = region(settled, rects["window"])
+    shown = [t for t, png in frames if not uniform(region(image(png), rects["window"]))]
+    if taken_over is None:
+        faults.append("the program did not take the first frame's window over")
+    elif not shown or shown[0] >= taken_over:
+        faults.append("no frame showed the window before the program took it over at %.1f ms"
+                      % taken_over)
     for t, png in frames:
         shown = region(image(png), rects["window"])
         if shown != whole and not uniform(shown):
@@ -67,7 +79,8 @@ def main():
             print("load %d: %s" % (i + 1, fault))
         failed += bool(faults)
     if failed:
-        sys.exit("%d of %d cold loads showed a partial window" % (failed, loads))
+        sys.exit("%d of %d cold loads showed a partial window, or a first one not the page's own"
+                 % (failed, loads))
     print("%d cold loads, each whole in every frame" % loads)
 
 

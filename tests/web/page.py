@@ -31,6 +31,7 @@ def control(dialog_id, control_id):
 
 
 MENU = '[role="menu"]'
+FIRST_FRAME = "[data-tobrel-first]"
 MENU_ITEM = '[role="menu"] [role="menuitem"]'
 ALERT_BOX = '[role="alertdialog"]'
 ENDED = "#tobrel-ended"
@@ -61,7 +62,10 @@ class Page:
         self.wait_started()
 
     def wait_started(self, what="the main window with the focus in its first field"):
-        self.wait(lambda: self.exists(client(MAIN)) and self.focused_id() == ATTENUATION, what)
+        # The window drawn into the page shows before the program runs; the
+        # program has it once the first frame's marks are gone.
+        self.wait(lambda: self.exists(client(MAIN)) and self.focused_id() == ATTENUATION and
+                  not self.exists(FIRST_FRAME), what)
 
     # ---- reading the DOM
 

@@ -8,13 +8,7 @@
 // program at once (tobrelProgram.isDialogKey) whether the dialog manager
 // takes a key, because that must be known while the key event is handled.
 
-/* global Module, HEAPU8, HEAPU16, addRunDependency, removeRunDependency */
-
-// The program starts once the dialog font is ready: its metrics size the dialogs.
-Module['preRun'] = [function () {
-  addRunDependency('tobrel-font');
-  Module['tobrelFontReady'].then(function () { removeRunDependency('tobrel-font'); });
-}];
+/* global Module, HEAPU8, HEAPU16 */
 
 var tobrelPage = {};
 

@@ -44,6 +44,12 @@ var tobrelControls = (function () {
     element.append(run);
   }
 
+  // A picture's source, left as it is when it is the same: the picture then
+  // stays as it was decoded.
+  function setSource(img, src) {
+    if (img.getAttribute('src') !== src) img.src = src;
+  }
+
   // An image file as a data: URL, which needs no revoking.
   function imageUrl(file, type) {
     let binary = '';
@@ -103,8 +109,8 @@ var tobrelControls = (function () {
     el.value = shown;
   }
 
-  function makeEdit(handle, s) {
-    const el = document.createElement(s.multiLine ? 'textarea' : 'input');
+  function makeEdit(handle, s, first) {
+    const el = first || document.createElement(s.multiLine ? 'textarea' : 'input');
     if (!s.multiLine) el.type = s.password ? 'password' : 'text';
     el.className = 'tobrel-edit';
     el.autocomplete = 'off';
@@ -133,18 +139,40 @@ var tobrelControls = (function () {
     return el;
   }
 
+  // The element a control of kind `s` is made of.
+  function tagOf(s) {
+    if (s.kind === Kind.PushButton) return 'BUTTON';
+    if (s.kind === Kind.Edit) return s.multiLine ? 'TEXTAREA' : 'INPUT';
+    if (s.kind === Kind.Picture && !s.warningSign) return 'IMG';
+    return 'DIV';
+  }
+
+  // The first frame's element for the control the program makes next, when
+  // it is the same control; emptied of what the program puts in again.
+  function takeFirst(d, s) {
+    if (!d.firstControls || !d.firstControls.length) return null;
+    const el = d.firstControls[0];
+    if (el.tagName !== tagOf(s) || el.dataset.controlId !== String(s.id)) return null;
+    d.firstControls.shift();
+    if (el.tagName !== 'INPUT' && el.tagName !== 'TEXTAREA' && el.tagName !== 'IMG') {
+      el.replaceChildren();
+    }
+    return el;
+  }
+
   function createControl(handle, s) {
     const d = tobrelFrame.dialogs.get(handle);
+    const first = takeFirst(d, s);
     let el;
     if (s.kind === Kind.PushButton) {
-      el = document.createElement('button');
+      el = first || document.createElement('button');
       el.type = 'button';
       el.className = 'tobrel-button' + (s.isDefault ? ' tobrel-default' : '');
       appendMnemonicText(el, s.text, true);
       el.addEventListener('click', () => tobrelBridge.post(tobrelProtocol.ActionKind.Click, handle, s.handle));
       pressWithSpace(el, () => tobrelBridge.post(tobrelProtocol.ActionKind.Click, handle, s.handle));
     } else if (s.kind === Kind.GroupBox) {
-      el = document.createElement('div');
+      el = first || document.createElement('div');
       el.className = 'tobrel-group';
       el.setAttribute('role', 'group');
       const legend = document.createElement('span');
@@ -153,23 +181,23 @@ var tobrelControls = (function () {
       el.append(legend);
       el.setAttribute('aria-label', legend.textContent);
     } else if (s.kind === Kind.Edit) {
-      el = makeEdit(handle, s);
+      el = makeEdit(handle, s, first);
     } else if (s.kind === Kind.StaticText) {
-      el = document.createElement('div');
+      el = first || document.createElement('div');
       el.className = 'tobrel-label' + (s.noWrap ? ' tobrel-nowrap' : '');
       alignText(el, s.align);
       appendLabelText(el, s.text, s.prefix);
     } else if (s.kind === Kind.Picture && s.warningSign) {
-      el = document.createElement('div');
+      el = first || document.createElement('div');
       el.append(tobrelMessageBox.warningSign());
     } else if (s.kind === Kind.Picture) {
-      el = document.createElement('img');
+      el = first || document.createElement('img');
       el.className = 'tobrel-picture';
       el.setAttribute('role', 'img');
       el.alt = d.title.textContent;
       el.draggable = false;
     } else {
-      el = document.createElement('div');
+      el = first || document.createElement('div');
     }
     el.id = 'tobrel-' + handle + '-' + (d.order.length + 1);
     el.dataset.controlId = String(s.id);
@@ -183,7 +211,7 @@ var tobrelControls = (function () {
     const c = { handle: s.handle, id: s.id, kind: s.kind, prefix: s.prefix, el: el };
     d.order.push(c);
     d.byHandle.set(s.handle, c);
-    d.client.append(el);
+    if (!first) d.client.append(el);
   }
 
   function moveControl(window, control, x, y, w, h) {
@@ -209,7 +237,7 @@ var tobrelControls = (function () {
 
   function setPicture(window, control, file, isIcon, w, h) {
     const el = controlElement(window, control);
-    el.src = imageUrl(file, isIcon ? 'image/x-icon' : 'image/bmp');
+    setSource(el, imageUrl(file, isIcon ? 'image/x-icon' : 'image/bmp'));
     el.style.width = w + 'px';
     el.style.height = h + 'px';
   }
@@ -290,5 +318,6 @@ var tobrelControls = (function () {
     selectionOf: selectionOf, copyText: copyText,
   });
 
-  return { appendMnemonicText: appendMnemonicText, imageUrl: imageUrl, controlOf: controlOf };
+  return { appendMnemonicText: appendMnemonicText, imageUrl: imageUrl, setSource: setSource,
+           controlOf: controlOf };
 })();

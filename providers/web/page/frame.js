@@ -8,7 +8,7 @@ var tobrelFrame = (function () {
   const Action = tobrelProtocol.ActionKind;
   const Kind = tobrelProtocol.ControlKind;
   const desktop = Module['tobrelDesktop'];
-  const font = Module['tobrelFont'];
+  const units = Module['tobrelFontUnits'] || {};
   const kFrame = 3;     // the modal frame's width on each side, pixels
   const kCaption = 18;  // the caption's height
 
@@ -18,46 +18,96 @@ var tobrelFrame = (function () {
   function fontCss(px) { return px + 'px "Tobrel Sans"'; }
 
   // The dialog base units of the font at `px` pixels, as the system measures
-  // them: the average width of the Latin letters, rounded the documented way,
-  // and the character cell from the Windows ascent and descent, each rounded
-  // out to whole pixels.
+  // them (the average width of the Latin letters, rounded the documented
+  // way, and the character cell), worked out when the page was built
+  // (make_page_shell.py): the window drawn into the page before the program
+  // ran has them too. A size beyond those is measured, its cell taken as
+  // the nearest size's grown in proportion.
   function measureFont(px) {
+    const known = units[String(px)];
+    if (known) return { cx: known[0], cy: known[1] };
     const context = document.createElement('canvas').getContext('2d');
     context.font = fontCss(px);
     const width = Math.round(
       context.measureText('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz').width);
-    const scale = px / font.unitsPerEm;
-    const cy = Math.ceil(font.winAscent * scale - 1e-9) + Math.ceil(font.winDescent * scale - 1e-9);
+    const sizes = Object.keys(units).map(Number);
+    const near = sizes.length ? sizes.reduce((a, b) => (Math.abs(b - px) < Math.abs(a - px) ? b : a))
+                              : 0;
+    const cy = near ? Math.ceil(units[String(near)][1] * px / near) : Math.ceil(px * 1.15);
     return { cx: ((width / 26 | 0) + 1) >> 1, cy: cy };
   }
 
-  // A frame with its caption, hidden until shown.
-  function makeFrame(titleText, withClose) {
-    const frame = document.createElement('div');
+  // The main window drawn into the page when it was built, until the
+  // program's takes it over: its elements become the program's window's,
+  // the same ones, as the program makes them, so that nothing on the screen
+  // changes. The program makes it in one go, before anything is drawn again.
+  // A first window unlike the program's is dropped, and the program's made
+  // afresh.
+  function firstFrameFor(templateId, alert) {
+    const first = desktop.querySelector('.tobrel-frame[data-tobrel-first]');
+    if (!first) return null;
+    if (!alert && first.dataset.dialogId === String(templateId) && !first.tobrelTaken) {
+      first.tobrelTaken = true;
+      return first;
+    }
+    dropFirstFrame(first);
+    return null;
+  }
+
+  function dropFirstFrame(first) {
+    first.remove();
+    const style = document.getElementById('tobrel-first-style');
+    if (style) style.remove();
+  }
+
+  // The program's window is whole: what of the first one it did not take is
+  // gone, and its elements keep only the styles the program gave them.
+  function tookOver(d) {
+    for (const el of d.firstControls) el.remove();
+    d.firstControls = null;
+    for (const el of [d.frame, ...d.frame.querySelectorAll('[data-tobrel-first], [data-tobrel-focus]')]) {
+      el.removeAttribute('data-tobrel-first');
+      el.removeAttribute('data-tobrel-focus');
+    }
+    const style = document.getElementById('tobrel-first-style');
+    if (style) style.remove();
+    const callback = Module['tobrelTakenOver'];
+    if (callback) queueMicrotask(() => callback(d.frame));
+  }
+
+  // `first`'s element for `selector`, or else a new `tag`.
+  function take(first, selector, tag) {
+    return (first && first.querySelector(selector)) || document.createElement(tag);
+  }
+
+  // A frame with its caption, hidden until shown; the first frame's, where
+  // it is taken over.
+  function makeFrame(titleText, withClose, first) {
+    const frame = first || document.createElement('div');
     frame.className = 'tobrel-frame';
     frame.style.visibility = 'hidden';
-    const caption = document.createElement('div');
+    const caption = take(first, '.tobrel-caption', 'div');
     caption.className = 'tobrel-caption';
-    const icon = document.createElement('img');
+    const icon = take(first, '.tobrel-caption-icon', 'img');
     icon.className = 'tobrel-caption-icon';
     icon.alt = '';
     icon.hidden = true;
-    const title = document.createElement('span');
+    const title = take(first, '.tobrel-title', 'span');
     title.className = 'tobrel-title';
     title.id = 'tobrel-title-' + (++titles);
     title.textContent = titleText;
-    caption.append(icon, title);
+    if (!first) caption.append(icon, title);
     let close = null;
     if (withClose) {
-      close = document.createElement('button');
+      close = take(first, '.tobrel-close', 'button');
       close.type = 'button';
       close.className = 'tobrel-close';
       close.tabIndex = -1;
       close.setAttribute('aria-label', 'Close');
       close.textContent = '\u00d7';
-      caption.append(close);
+      if (!first) caption.append(close);
     }
-    frame.append(caption);
+    if (!first) frame.append(caption);
     frame.setAttribute('aria-labelledby', title.id);
     return { frame: frame, caption: caption, icon: icon, title: title, close: close };
   }
@@ -193,8 +243,9 @@ var tobrelFrame = (function () {
 
   // A message box (`alert`) is an alert dialog as a whole, frame and all.
   function createDialog(handle, templateId, title, sysMenu, owner, fontPx, cellHeight, alert) {
-    const parts = makeFrame(title, sysMenu);
-    const client = document.createElement('div');
+    const first = firstFrameFor(templateId, alert);
+    const parts = makeFrame(title, sysMenu, first);
+    const client = take(first, '.tobrel-client', 'div');
     client.className = 'tobrel-client';
     if (alert) {
       parts.frame.setAttribute('role', 'alertdialog');
@@ -205,24 +256,30 @@ var tobrelFrame = (function () {
     }
     client.dataset.dialogId = String(templateId);
     parts.frame.dataset.dialogId = String(templateId);
-    client.style.font = fontCss(fontPx);
+    // The font's size and family; weight and style are the page's normal ones.
+    client.style.fontSize = fontPx + 'px';
+    client.style.fontFamily = '"Tobrel Sans"';
     client.style.lineHeight = cellHeight + 'px';
-    const paint = document.createElement('div');  // what the program paints itself
+    const paint = take(first, '.tobrel-paint', 'div');  // what the program paints itself
     paint.className = 'tobrel-paint';
     paint.style.inset = '0';
     paint.style.pointerEvents = 'none';
-    client.append(paint);
-    parts.frame.append(client);
     parts.frame.style.left = '0px';
     parts.frame.style.top = '0px';
     const d = Object.assign(parts, {
       handle: handle, client: client, paint: paint, order: [], byHandle: new Map(),
       sysMenu: sysMenu, owner: owner ? dialogs.get(owner) : null, restoreFocus: null,
-      pendingFocus: null,
+      pendingFocus: null, painted: new Set(),
+      // The first frame's controls, in the order the program made them.
+      firstControls: first ? Array.from(client.children).filter((el) => el !== paint) : null,
     });
     dialogs.set(handle, d);
     listen(d);
-    desktop.append(parts.frame);
+    if (!first) {
+      client.append(paint);
+      parts.frame.append(client);
+      desktop.append(parts.frame);
+    }
   }
 
   // The frame fits the client area, however long its title.
@@ -239,7 +296,7 @@ var tobrelFrame = (function () {
       d.icon.hidden = true;
       return;
     }
-    d.icon.src = tobrelControls.imageUrl(file, 'image/x-icon');
+    tobrelControls.setSource(d.icon, tobrelControls.imageUrl(file, 'image/x-icon'));
     d.icon.hidden = false;
   }
 
@@ -276,6 +333,7 @@ var tobrelFrame = (function () {
       d.pendingFocus.focus();
       d.pendingFocus = null;
     }
+    if (d.firstControls) tookOver(d);
     // Whole in its first frame: while its pictures still load (an engine may
     // load even a data: URL later), the window takes the focus but shows
     // nothing, and appears once they are decoded.
@@ -349,16 +407,32 @@ var tobrelFrame = (function () {
     grab.focus();
   }
 
-  // Painting: the program's own drawing goes to the paint layer.
-  function beginPaint(handle) { dialogs.get(handle).paint.replaceChildren(); }
+  // Painting: the program's own drawing goes to the paint layer. A picture
+  // drawn again where it was is the same element, already decoded: the
+  // layer is cleared of what the paint did not draw once it is done.
+  function beginPaint(handle) {
+    const d = dialogs.get(handle);
+    d.painted = new Set();
+    queueMicrotask(() => {
+      for (const el of Array.from(d.paint.children)) if (!d.painted.has(el)) el.remove();
+    });
+  }
 
   function drawIcon(handle, file, x, y, size) {
-    const img = document.createElement('img');
-    img.alt = '';
-    img.src = tobrelControls.imageUrl(file, 'image/x-icon');
-    img.style.cssText = 'position:absolute;left:' + x + 'px;top:' + y + 'px;width:' + size +
-      'px;height:' + size + 'px';
-    dialogs.get(handle).paint.append(img);
+    const d = dialogs.get(handle);
+    const src = tobrelControls.imageUrl(file, 'image/x-icon');
+    const css = 'position: absolute; left: ' + x + 'px; top: ' + y + 'px; width: ' + size +
+      'px; height: ' + size + 'px;';
+    let img = Array.from(d.paint.children).find((el) => !d.painted.has(el) &&
+      el.tagName === 'IMG' && el.getAttribute('src') === src);
+    if (!img) {
+      img = document.createElement('img');
+      img.alt = '';
+      img.src = src;
+      d.paint.append(img);
+    }
+    img.style.cssText = css;
+    d.painted.add(img);
   }
 
   // A resized, turned or zoomed page is a new work area (at the scale chosen
