@@ -43,8 +43,9 @@ def region(img, rect):
 class ColdLoad:
     """One fresh headless Chromium, one page, its screencast."""
 
-    def __init__(self, url, cpus=None, viewport=VIEWPORT, flags=()):
+    def __init__(self, url, cpus=None, viewport=VIEWPORT, flags=(), trace=()):
         self.url = url
+        self._trace = list(trace)  # trace categories recorded from the navigation on
         self.viewport = viewport
         self.frames = []  # (ms after navigation start, png bytes)
         self._frame_times = []
@@ -163,8 +164,28 @@ class ColdLoad:
         while not self._frame_times and time.monotonic() < deadline:
             time.sleep(0.01)
         self._blank = len(self._frame_times)
+        if self._trace:
+            self.send("Tracing.start", {"traceConfig": {"includedCategories": self._trace},
+                                        "transferMode": "ReportEvents"})
         self.send("Page.navigate", {"url": self.url})
         return self
+
+    def end_trace(self, timeout=30.0):
+        """Stops the trace asked for with trace=...; its events."""
+        self.send("Tracing.end")
+        events = []
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                m = self._events.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                raise AssertionError("the trace did not end") from None
+            if m is None:
+                raise AssertionError("Chromium ended before the trace did")
+            if m.get("method") == "Tracing.dataCollected":
+                events += m["params"]["value"]
+            elif m.get("method") == "Tracing.tracingComplete":
+                return events
 
     def settle(self, quiet_ms=400, timeout=10.0):
         """Waits until no frame has come for quiet_ms, then takes the frames."""
