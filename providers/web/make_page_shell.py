@@ -3,8 +3,8 @@ page's first script (layout.js) inside.
 
 Liberation Sans (metric-compatible with Arial, SIL Open Font License) is cut
 down to the characters of Windows-1252, the program's code page, and stored
-as WOFF2 in a data: URL of the style's @font-face, which the engine has
-decoded when it first draws. The dialog base units the font gives at each
+as WOFF2 in base64 in the page's first script, which hands the engine its
+bytes (a FontFace) before the first frame is laid out. The dialog base units the font gives at each
 pixel size are worked out here, once, from its advance widths and Windows
 ascent and descent: the page sizes its dialogs with them without measuring
 text, and the first frame, made before the page runs (make_first_frame.js),
@@ -95,7 +95,6 @@ def main():
     font_path, icon_path, template_path, layout_path, out_path = sys.argv[1:6]
     epoch = sys.argv[6] if len(sys.argv) == 7 and sys.argv[6] else None
     data, units = subset_font(font_path, None if epoch is None else int(epoch))
-    face = "url(data:font/woff2;base64,%s) format(\"woff2\")" % base64.b64encode(data).decode("ascii")
     with open(layout_path, encoding="utf-8") as f:
         layout = f.read().rstrip("\n")
     with open(icon_path, "rb") as f:
@@ -103,7 +102,7 @@ def main():
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
     for marker, text in (("@TOBREL_FONT_UNITS@", json.dumps(units, separators=(",", ":"))),
-                         ("@TOBREL_FONT_FACE@", face), ("@TOBREL_ICON@", icon),
+                         ("@TOBREL_FONT_DATA@", base64.b64encode(data).decode("ascii")), ("@TOBREL_ICON@", icon),
                          ("@TOBREL_LAYOUT@", layout)):
         if page.count(marker) != 1:
             sys.exit("%s: expected one %s" % (template_path, marker))

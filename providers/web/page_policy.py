@@ -5,8 +5,8 @@
 The policy lets the page run its own scripts and style and nothing else:
 each is named by the SHA-256 of its text, as it stands in the finished page,
 so the policy follows every change to them. It also lets the page compile
-its WebAssembly ('wasm-unsafe-eval') and show its pictures and its font,
-which it holds as data: URLs. Nothing is fetched from anywhere; no base address and no
+its WebAssembly ('wasm-unsafe-eval') and show its pictures, which it makes
+as data: URLs. Nothing is fetched from anywhere; no base address and no
 form target can be set. The page holds the policy as a meta element in its
 head, where the template has @TOBREL_CONTENT_SECURITY_POLICY@, written back
 in place.
@@ -79,7 +79,6 @@ def policy(page, own_folder=()):
         "script-src %s 'wasm-unsafe-eval'" % _hashes(inline.scripts),
         "style-src %s" % _hashes(inline.styles),
         "img-src %sdata:" % ("'self' " if "img" in own_folder else ""),
-        "font-src data:",
     ]
     directives += ["%s-src 'self'" % kind for kind in own_folder if kind != "img"]
     directives += ["base-uri 'none'", "form-action 'none'"]
