@@ -657,6 +657,28 @@ class FirstFrame(ViewportTest):
         self.assertEqual(sorted(int(px) for px in widths), sizes)
         self.assertEqual({px: units[px][0] for px in widths}, widths)
 
+    def test_a_first_frame_unlike_the_programs_window_gives_way_to_it(self):
+        # The page's markup changed, its scripts and styles (and so their
+        # hashes) as built: another window, or a field the program does not make.
+        text = Path(PAGE_FILE).read_text(encoding="utf-8")
+        cases = [('data-dialog-id="102" data-tobrel-first', 'data-dialog-id="999" data-tobrel-first',
+                  "another window"),
+                 ('data-control-id="1001"', 'data-control-id="1999"', "another field")]
+        for old, new, what in cases:
+            self.assertGreaterEqual(text.count(old), 1, what)
+            folder = Path(tempfile.mkdtemp(prefix="tobrel-page-"))
+            self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+            (folder / "Tobrel.html").write_text(text.replace(old, new), encoding="utf-8")
+            pg = self.page
+            pg.open((folder / "Tobrel.html").as_uri())
+            self.assertEqual(pg.count(".tobrel-frame"), 1, what)
+            self.assertEqual([pg.count('[data-control-id="%d"]' % c) for c in (1000, 1001, 1002, 1999)],
+                             [1, 1, 1, 0], what)
+            self.assertFalse(pg.exists("#tobrel-first-style"), what)
+            self.assertEqual(pg.selection(), "0", what)
+            pg.keys("-", "3")
+            self.wait_value(p.RESULT, expected_result(-3.0, 1.0))
+
     def test_what_is_typed_before_the_program_takes_over_is_kept(self):
         pg = self.page
         self.engine.get(page_copy(self, HOLD_START))
