@@ -238,7 +238,7 @@ page_font_time() {
 from fontTools.misc.timeTools import epoch_diff
 from fontTools.ttLib import TTFont
 page = open(sys.argv[1], encoding="utf-8").read()
-woff = base64.b64decode(re.search(r"\bwoff\"?: *\"([A-Za-z0-9+/=]+)\"", page).group(1))
+woff = base64.b64decode(re.search(r"d09GMg[A-Za-z0-9+/=]+", page).group(0))  # "wOF2", in base64
 print(TTFont(io.BytesIO(woff))["head"].modified + epoch_diff)' "$1"
 }
 font_stamped_with_commit_time() {
