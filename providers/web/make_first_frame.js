@@ -65,6 +65,10 @@ function serialize(document, desktop) {
     if (node.nodeType === node.COMMENT_NODE) node.remove();
   }
   for (const el of desktop.querySelectorAll('*')) {
+    // Hidden as the page is read: a frame the engine paints before the
+    // page's first script has placed the window, or before its pictures are
+    // loaded, must not show it. That script shows it once it is whole.
+    if (el.matches(MAIN)) el.style.visibility = 'hidden';
     if (el.tagName === 'INPUT') el.setAttribute('value', el.value);
     if (el.tagName === 'TEXTAREA') el.textContent = el.value;
     const css = el.getAttribute('style');

@@ -11,9 +11,17 @@ once the page has settled. A frame may show no window yet (one colour
 there: the desktop, or the blank page before it); any other frame must be
 that settled window.
 
+One more load has the page arrive over http in two parts, a second apart:
+the markup up to the page's first script, then the rest. The engine paints
+what it has meanwhile, which must not be the window before that script has
+placed it and made it whole.
+
     first_frame_test.py PATH/TO/Tobrel.html [LOADS]
 """
+import http.server
 import sys
+import threading
+import time
 from pathlib import Path
 
 from cold_chromium import ColdLoad, image, region
@@ -69,19 +77,48 @@ def check_load(url):
     return faults
 
 
+def serve_in_two_parts(path, pause=1.0):
+    """An http server on 127.0.0.1 sending the page up to its first script,
+    then, `pause` seconds later, the rest; its page's address."""
+    body = path.read_bytes()
+    cut = body.index(b"<script", body.index(b"<body"))
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[:cut])
+            self.wfile.flush()
+            time.sleep(pause)
+            self.wfile.write(body[cut:])
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, "http://127.0.0.1:%d/Tobrel.html" % server.server_address[1]
+
+
 def main():
-    page = Path(sys.argv[1]).resolve().as_uri()
+    path = Path(sys.argv[1]).resolve()
     loads = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    server, slow = serve_in_two_parts(path)
+    runs = [("load %d" % (i + 1), path.as_uri()) for i in range(loads)]
+    runs.append(("the page in two parts", slow))
     failed = 0
-    for i in range(loads):
-        faults = check_load(page)
+    for name, url in runs:
+        faults = check_load(url)
         for fault in faults:
-            print("load %d: %s" % (i + 1, fault))
+            print("%s: %s" % (name, fault))
         failed += bool(faults)
+    server.shutdown()
     if failed:
         sys.exit("%d of %d cold loads showed a partial window, or a first one not the page's own"
-                 % (failed, loads))
-    print("%d cold loads, each whole in every frame" % loads)
+                 % (failed, len(runs)))
+    print("%d cold loads, each whole in every frame" % len(runs))
 
 
 if __name__ == "__main__":
