@@ -3,6 +3,7 @@ webkit2gtk-driver), on an X display of its own (Xvfb)."""
 import glob
 import os
 import subprocess
+import time
 
 from selenium import webdriver
 from selenium.webdriver.remote.webdriver import WebDriver as RemoteWebDriver
@@ -45,15 +46,41 @@ class WebKit(SeleniumEngine):
     def _size_viewport(self, width=VIEWPORT[0], height=VIEWPORT[1]):
         """The window's size such that the page gets that viewport: the
         window's own parts added, measured again until it holds (the window
-        manager may refuse a size)."""
-        self.driver.set_window_size(width, height)
+        may refuse a size: it is no narrower than its toolbar)."""
+        self._set_window(width, height)
         for _ in range(3):
-            inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+            inner, outer = self._viewport()
             if inner == [width, height]:
                 return
-            outer = self.driver.get_window_size()
-            self.driver.set_window_size(outer["width"] + width - inner[0],
-                                        outer["height"] + height - inner[1])
+            self._set_window(outer[0] + width - inner[0], outer[1] + height - inner[1])
+
+    def _viewport(self):
+        """The page's viewport and the window it knows of."""
+        sizes = self.driver.execute_script(
+            "return [innerWidth, innerHeight, outerWidth, outerHeight]")
+        return sizes[:2], sizes[2:]
+
+    def _set_window(self, width, height):
+        """Resizes the window and waits until the page has the viewport that
+        came of it. The driver answers once the window has its size (the
+        page's outerWidth, read from the window, has it at once), but the
+        page's viewport follows only once the browser has laid the window
+        out again: read before, innerWidth is the last size's, and a window
+        sized from it is wrong."""
+        before, known = self._viewport()
+        rect = self.driver.set_window_rect(width=width, height=height)
+        window = [rect["width"], rect["height"]]
+        if window == known:
+            return
+        deadline = time.monotonic() + 10
+        while True:
+            inner, outer = self._viewport()
+            if outer == window and inner != before:
+                return
+            if time.monotonic() > deadline:
+                raise RuntimeError("the page's viewport is still %r in a window of %r (was %r in %r)"
+                                   % (inner, outer, before, known))
+            time.sleep(0.02)
 
     def resize(self, width, height, touch=False, pixel_ratio=1):
         # Zoomed, the page has as many CSS pixels as a window of that size.
