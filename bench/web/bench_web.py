@@ -49,9 +49,11 @@ RECT = "(e => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, 
 
 def started(p):
     """True once the page shows its start-up result and its program runs:
-    Tobrel's window drawn into the page (data-tobrel-first) taken over."""
-    window = ("(() => { const w = document.querySelector(%r);"
-              " return w && getComputedStyle(w).visibility === 'visible'; })()" % p["window"]
+    Tobrel's window drawn into the page (data-tobrel-first) taken over, and
+    shown (a page may hold it hidden or transparent until its pictures are
+    decoded)."""
+    window = ("(() => { const w = document.querySelector(%r); const s = w && getComputedStyle(w);"
+              " return s && s.visibility === 'visible' && s.opacity !== '0'; })()" % p["window"]
               if p["window"] else "true")
     return ("(() => { const r = document.querySelector(%r);"
             " return document.readyState === 'complete' && r !== null && r.value === '1.00' &&"

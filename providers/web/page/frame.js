@@ -56,6 +56,11 @@ var tobrelFrame = (function () {
 
   function dropFirstFrame(first) {
     first.remove();
+    dropFirstStyle();
+  }
+
+  // The rules that placed the first window's elements, no longer anyone's.
+  function dropFirstStyle() {
     const style = document.getElementById('tobrel-first-style');
     if (style) style.remove();
   }
@@ -69,8 +74,7 @@ var tobrelFrame = (function () {
       el.removeAttribute('data-tobrel-first');
       el.removeAttribute('data-tobrel-focus');
     }
-    const style = document.getElementById('tobrel-first-style');
-    if (style) style.remove();
+    dropFirstStyle();
     const callback = Module['tobrelTakenOver'];
     if (callback) queueMicrotask(() => callback(d.frame));
   }
@@ -334,16 +338,7 @@ var tobrelFrame = (function () {
       d.pendingFocus = null;
     }
     if (d.firstControls) tookOver(d);
-    // Whole in its first frame: while its pictures still load (an engine may
-    // load even a data: URL later), the window takes the focus but shows
-    // nothing, and appears once they are decoded.
-    const loading = Array.from(d.frame.querySelectorAll('img[src]')).filter((img) => !img.complete);
-    if (loading.length) {
-      d.frame.style.opacity = '0';
-      Promise.all(loading.map((img) => img.decode().catch(() => {}))).then(() => {
-        d.frame.style.opacity = '';
-      });
-    }
+    tobrelLayout.showWhole(d.frame);
   }
 
   // Hidden, its owner takes input again, the focus back where it was.

@@ -98,6 +98,23 @@ var tobrelLayout = (function () {
     return at;
   }
 
+  // Whole in its first frame: where a picture (an engine may load even a
+  // data: URL later) or the font of the window's client area is not ready
+  // yet, the window keeps its place and its focus but shows nothing, and
+  // appears once they are.
+  function showWhole(frame) {
+    const waits = Array.from(frame.querySelectorAll('img[src]')).filter((img) => !img.complete)
+      .map((img) => img.decode().catch(() => {}));
+    const client = frame.querySelector('.tobrel-client');
+    const font = client && getComputedStyle(client).font;
+    if (font && document.fonts && !document.fonts.check(font)) {
+      waits.push(document.fonts.load(font).catch(() => {}));
+    }
+    if (!waits.length) return;
+    frame.style.opacity = '0';
+    Promise.all(waits).then(() => { frame.style.opacity = ''; });
+  }
+
   return { choose: choose, applyScale: applyScale, desktopSize: desktopSize, workArea: workArea,
-           centred: centred };
+           centred: centred, showWhole: showWhole };
 })();
