@@ -1,12 +1,13 @@
 """Finishes the linked page: its scripts and its WebAssembly made small, and
-the WebAssembly moved to the start of the page, where the engine's own
-base64 decoder (Uint8Array.fromBase64) can take it.
+the WebAssembly moved out of the runtime, where the engine's own base64
+decoder (Uint8Array.fromBase64) and inflater can take it.
 
 emcc leaves the WebAssembly (SINGLE_FILE) as a base64 data: URL inside the
 runtime's script, which decodes it with atob and a loop over its
-characters. This takes it out of there and puts its base64 in place of
-@TOBREL_WASM@, in the page template's first script, which decodes and
-compiles it; the runtime is handed the compiled module
+characters. This takes it out of there, deflates it (zlib, level 9: less
+than half the text for the engine to read before the first frame) and puts
+its base64 in place of @TOBREL_WASM@, which the start script decodes,
+inflates and compiles; the runtime is handed the compiled module
 (Module.instantiateWasm in the start script).
 
 With --minifier (terser), every script is passed through it: its comments
@@ -29,6 +30,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import zlib
 
 DATA_URL = re.compile(r'"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)"')
 MARKER = "@TOBREL_WASM@"
@@ -55,14 +57,14 @@ def minified(minifier, text):
     return "\n" + out.strip() + "\n"
 
 
-def optimised(wasm_opt, base64_text):
+def optimised(wasm_opt, wasm):
     with tempfile.TemporaryDirectory(prefix="tobrel-page-") as folder:
         given, made = os.path.join(folder, "in.wasm"), os.path.join(folder, "out.wasm")
         with open(given, "wb") as f:
-            f.write(base64.b64decode(base64_text))
+            f.write(wasm)
         run([wasm_opt] + WASM_OPT_OPTIONS + [given, "-o", made])
         with open(made, "rb") as f:
-            return base64.b64encode(f.read()).decode("ascii")
+            return f.read()
 
 
 def main():
@@ -83,8 +85,10 @@ def main():
                           page)
         if page.count(MARKER) != 1:
             sys.exit("%s: the minifier did not keep %s" % (args.page, MARKER))
-    wasm = optimised(args.wasm_opt, found[0]) if args.wasm_opt else found[0]
-    page = page.replace(MARKER, wasm)
+    wasm = base64.b64decode(found[0])
+    if args.wasm_opt:
+        wasm = optimised(args.wasm_opt, wasm)
+    page = page.replace(MARKER, base64.b64encode(zlib.compress(wasm, 9)).decode("ascii"))
     with open(args.page, "w", encoding="utf-8") as f:
         f.write(page)
 

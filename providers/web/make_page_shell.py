@@ -89,21 +89,23 @@ def dialog_units(font):
 
 
 def main():
-    if len(sys.argv) not in (6, 7):
-        sys.exit("usage: make_page_shell.py FONT.ttf ICON.ico SHELL.html.in LAYOUT.js OUT.html"
-                 " [SOURCE_DATE_EPOCH]")
-    font_path, icon_path, template_path, layout_path, out_path = sys.argv[1:6]
-    epoch = sys.argv[6] if len(sys.argv) == 7 and sys.argv[6] else None
+    if len(sys.argv) not in (7, 8):
+        sys.exit("usage: make_page_shell.py FONT.ttf ICON.ico SHELL.html.in LAYOUT.js INFLATE.js"
+                 " OUT.html [SOURCE_DATE_EPOCH]")
+    font_path, icon_path, template_path, layout_path, inflate_path, out_path = sys.argv[1:7]
+    epoch = sys.argv[7] if len(sys.argv) == 8 and sys.argv[7] else None
     data, units = subset_font(font_path, None if epoch is None else int(epoch))
     with open(layout_path, encoding="utf-8") as f:
         layout = f.read().rstrip("\n")
+    with open(inflate_path, encoding="utf-8") as f:
+        inflate = f.read().rstrip("\n")
     with open(icon_path, "rb") as f:
         icon = "data:image/x-icon;base64," + base64.b64encode(f.read()).decode("ascii")
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
     for marker, text in (("@TOBREL_FONT_UNITS@", json.dumps(units, separators=(",", ":"))),
                          ("@TOBREL_FONT_DATA@", base64.b64encode(data).decode("ascii")), ("@TOBREL_ICON@", icon),
-                         ("@TOBREL_LAYOUT@", layout)):
+                         ("@TOBREL_LAYOUT@", layout), ("@TOBREL_INFLATE@", inflate)):
         if page.count(marker) != 1:
             sys.exit("%s: expected one %s" % (template_path, marker))
         page = page.replace(marker, text)

@@ -1285,19 +1285,23 @@ class Missing(unittest.TestCase):
         finally:
             engine.quit()
 
-    def test_without_base64_decoder(self):
+    def test_without_the_engines_decoders(self):
         # An engine without Uint8Array.fromBase64 decodes the WebAssembly
-        # and the font the older way, and the program starts alike.
-        engine = engines.start(ENGINE)
-        try:
-            pg = p.Page(engine, page_copy(self, "delete Uint8Array.fromBase64;"))
-            pg.open()
-            self.assertEqual([pg.value(c) for c in (p.ATTENUATION, p.INPUT_SWR, p.RESULT)],
-                             ["0", "1", "1.00"])
-            pg.keys("-", "3")
-            pg.wait(lambda: pg.value(p.RESULT) == expected_result(-3.0, 1.0), "the result")
-        finally:
-            engine.quit()
+        # and the font the older way, one without DecompressionStream
+        # inflates the WebAssembly with the page's own inflater, and the
+        # program starts alike.
+        for missing in ("Uint8Array.fromBase64", "window.DecompressionStream"):
+            with self.subTest(missing=missing):
+                engine = engines.start(ENGINE)
+                try:
+                    pg = p.Page(engine, page_copy(self, "delete %s;" % missing))
+                    pg.open()
+                    self.assertEqual([pg.value(c) for c in (p.ATTENUATION, p.INPUT_SWR, p.RESULT)],
+                                     ["0", "1", "1.00"])
+                    pg.keys("-", "3")
+                    pg.wait(lambda: pg.value(p.RESULT) == expected_result(-3.0, 1.0), "the result")
+                finally:
+                    engine.quit()
 
     def test_without_webassembly(self):
         engine = engines.start(ENGINE)

@@ -1,6 +1,7 @@
 // The page's pure functions under node: a key event as the dialog manager
 // reads it, the mnemonic a key stands for, what a single-line edit keeps of
-// a paste, and the positions of a text area shown in the program's lines.
+// a paste, the positions of a text area shown in the program's lines, and
+// the inflater of the page's WebAssembly.
 //
 //   node page_pure_test.js BUILD/providers/web/protocol.js SOURCE/providers/web/page
 'use strict';
@@ -9,13 +10,16 @@ const fs = require('node:fs');
 const path = require('node:path');
 const test = require('node:test');
 const vm = require('node:vm');
+const zlib = require('node:zlib');
 
 const [protocolFile, pageDir] = process.argv.slice(2);
 const context = vm.createContext({});
-for (const file of [protocolFile, path.join(pageDir, 'keyboard.js'), path.join(pageDir, 'clipboard.js')]) {
+for (const file of [protocolFile, path.join(pageDir, 'keyboard.js'), path.join(pageDir, 'clipboard.js'),
+                    path.join(pageDir, 'inflate.js')]) {
   vm.runInContext(fs.readFileSync(file, 'utf8'), context, { filename: file });
 }
-const { tobrelKeyboard: keyboard, tobrelClipboard: clipboard, tobrelProtocol: protocol } = context;
+const { tobrelKeyboard: keyboard, tobrelClipboard: clipboard, tobrelProtocol: protocol,
+        tobrelInflate: inflate } = context;
 const Key = protocol.Key;
 
 function event(key, code, mods = '') {
@@ -121,4 +125,41 @@ test('a text area shown in the program\'s lines maps its positions to the whole 
   for (let w = 0; w <= whole.length; ++w) {
     assert.strictEqual(clipboard.wholeOffset(breaks, clipboard.shownOffset(breaks, w)), w);
   }
+});
+
+test('the inflater gives back what zlib deflated, in every kind of block', () => {
+  // Text that repeats near and far (distances up to the 32 KB window), and
+  // bytes that do not compress, so that zlib makes stored blocks.
+  let random = 1;
+  const noise = Buffer.from(Array.from({ length: 70000 }, () => (random = random * 48271 % 2147483647) & 0xff));
+  const text = Buffer.from('Tobrel '.repeat(3000) + noise.toString('base64').slice(0, 40000) + 'SWR 1.00 ');
+  const far = Buffer.concat([noise.subarray(0, 32768), noise.subarray(0, 32768)]);
+  const cases = [
+    ['nothing', Buffer.alloc(0), {}],
+    ['stored blocks only (level 0), longer than one', noise, { level: 0 }],
+    ['fixed codes', text, { strategy: zlib.constants.Z_FIXED }],
+    ['dynamic codes, several blocks', Buffer.concat([text, noise, text]), { level: 9 }],
+    ['a match 32 KB back', far, { level: 9 }],
+    ['runs only', Buffer.alloc(100000, 0x2a), { level: 9, strategy: zlib.constants.Z_RLE }],
+  ];
+  for (const [what, bytes, options] of cases) {
+    const packed = new Uint8Array(zlib.deflateSync(bytes, options));
+    assert.deepStrictEqual(Buffer.from(inflate(packed)), bytes, what);
+  }
+});
+
+test('the inflater refuses what is not a whole zlib stream', () => {
+  const packed = new Uint8Array(zlib.deflateSync(Buffer.from('Tobrel '.repeat(200))));
+  const stored = new Uint8Array(zlib.deflateSync(Buffer.from('Tobrel'), { level: 0 }));
+  const badLength = stored.slice();
+  badLength[5] ^= 1;  // the stored block's length no longer matches its complement
+  const cases = [
+    ['empty', new Uint8Array(0), /not a zlib stream/],
+    ['raw deflate, no header', new Uint8Array(zlib.deflateRawSync(Buffer.from('Tobrel'))), /not a zlib stream/],
+    ['gzip', new Uint8Array(zlib.gzipSync(Buffer.from('Tobrel'))), /not a zlib stream/],
+    ['cut short', packed.slice(0, packed.length / 2), /ends early/],
+    ['a stored length that does not check', badLength, /does not check/],
+    ['a block of type 3', new Uint8Array([0x78, 0x9c, 0x07]), /type the format does not have/],
+  ];
+  for (const [what, bytes, error] of cases) assert.throws(() => inflate(bytes), error, what);
 });
