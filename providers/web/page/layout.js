@@ -105,10 +105,14 @@ var tobrelLayout = (function () {
   function showWhole(frame) {
     const waits = Array.from(frame.querySelectorAll('img[src]')).filter((img) => !img.complete)
       .map((img) => img.decode().catch(() => {}));
+    // The page's fonts are made from bytes it holds, which most engines
+    // have loaded at once: only while one is loading is it worth working
+    // out the client area's font (its style, at a cost before the first
+    // frame) to wait for it.
     const client = frame.querySelector('.tobrel-client');
-    const font = client && getComputedStyle(client).font;
-    if (font && document.fonts && !document.fonts.check(font)) {
-      waits.push(document.fonts.load(font).catch(() => {}));
+    if (client && document.fonts && document.fonts.status !== 'loaded') {
+      const font = getComputedStyle(client).font;
+      if (!document.fonts.check(font)) waits.push(document.fonts.load(font).catch(() => {}));
     }
     if (!waits.length) return;
     frame.style.opacity = '0';
