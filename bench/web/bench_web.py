@@ -13,7 +13,8 @@ Chromium on every core and pinned to two (taskset), RUNS times each:
   - the complete window in pixels: the first screencast frame whose window
     (all of the page, for plain.html) is the window as it stands once the
     page has settled, icon and picture included; and the frames before it
-    that showed a partial window;
+    that showed a partial window (where the screencast dropped the frame
+    that completed it, the load counts only for its first paint);
   - keystroke to result pixels: from a real key's event time to the first
     frame in which the result field has changed, "2" and Backspace in turn
     in the first field, and whether the typed character came in that same
@@ -72,17 +73,20 @@ def uniform(data):
 
 
 def cold_load(url, p, cpus):
-    """One cold load: (first contentful paint, complete window, partial frames)."""
+    """One cold load: (first contentful paint, complete window, partial
+    frames); the complete window None where the screencast did not send the
+    frame that completed it (see ColdLoad.current_frame)."""
     with ColdLoad(url, cpus=cpus) as load:
         load.wait_for(started(p), "the page started")
         frames = load.settle()
+        now = load.current_frame()
         fcp = load.js("(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime")
         rect = window_rect(load, p)
     if fcp is None:
         raise AssertionError("%s: no first contentful paint" % url)
-    final = region(image(frames[-1][1]), rect)
+    final = region(image(now), rect)
     if uniform(final):
-        raise AssertionError("%s: the settled frame shows no window" % url)
+        raise AssertionError("%s: the settled page shows no window" % url)
     partial = 0
     for t, png in frames:
         shown = region(image(png), rect)
@@ -91,7 +95,9 @@ def cold_load(url, p, cpus):
         if not uniform(shown):
             partial += 1
             print("%s: a partial window at %.1f ms" % (url, t), file=sys.stderr)
-    raise AssertionError("unreachable: the last frame is the final one")
+    print("%s: the screencast did not send the frame that completed the window" % url,
+          file=sys.stderr)
+    return fcp, None, partial
 
 
 def keystrokes(url, p, count):
@@ -220,20 +226,24 @@ def main():
         print("smoke run: every page started, settled whole and answered its keys")
         return
     def plain(config, what):
-        return statistics.median(x[what] for x in loads[("plain.html", config)])
+        return statistics.median(x[what] for x in loads[("plain.html", config)]
+                                 if x[what] is not None)
 
     print()
     print("| page | load | FCP median | FCP p90 | FCP / plain | complete median | complete p90 |"
-          " complete / own FCP | complete / plain FCP | loads with a partial frame |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+          " complete / own FCP | complete / plain FCP | loads with a partial frame |"
+          " complete frame not sent |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     for config, _ in configs:
         for name, _, _ in pages:
             series = loads[(name, config)]
             fcp, fcp90 = stats([x[0] for x in series])
-            done, done90 = stats([x[1] for x in series])
-            print("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f | %d of %d |" % (
+            sent = [x[1] for x in series if x[1] is not None]
+            done, done90 = stats(sent)
+            print("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f | %d of %d | %d |" % (
                 name, config, fcp, fcp90, fcp / plain(config, 0), done, done90, done / fcp,
-                done / plain(config, 0), sum(1 for x in series if x[2]), len(series)))
+                done / plain(config, 0), sum(1 for x in series if x[2]), len(series),
+                len(series) - len(sent)))
     print()
     print("| page | key to result pixels, median | p90 | / plain | result with the character |")
     print("|---|---|---|---|---|")

@@ -11,6 +11,7 @@ start of the navigation is frame time - timeOrigin.
     with ColdLoad(url, cpus="0,1") as load:
         load.wait_for(js_condition)
         frames = load.settle()  # [(ms after navigation start, PNG in base64)]
+        now = load.current_frame()  # what the page shows at last
 """
 import base64
 import io
@@ -203,6 +204,21 @@ class ColdLoad:
         self.frames = [(t * 1000 - origin, data) for t, data in self._frame_times[self._blank:]
                        if t * 1000 >= origin]
         return self.frames
+
+    def current_frame(self, timeout=10.0):
+        """The page as it stands now, as PNG: the screencast sends a frame
+        only when one is drawn and may drop one while the one before is not
+        yet acknowledged, so its last frame need not be what the page shows
+        at last. Started again, it sends what is on the screen."""
+        self.send("Page.stopScreencast")
+        count = len(self._frame_times)
+        self.send("Page.startScreencast", {"format": "png", "everyNthFrame": 1})
+        deadline = time.monotonic() + timeout
+        while len(self._frame_times) == count:
+            if time.monotonic() > deadline:
+                raise AssertionError("the screencast sent no frame once started again")
+            time.sleep(0.01)
+        return self._frame_times[-1][1]
 
     def key(self, key, text=None, code=None, vk=0):
         """A real key press: key down (with its character), key up."""

@@ -52,9 +52,9 @@ def check_load(url):
     with ColdLoad(url) as load:
         load.wait_for(STARTED, "the main window with the focus in its first field")
         frames = load.settle()
+        settled = image(load.current_frame())
         rects = load.js(RECTS)
         taken_over = load.js(TAKEN_OVER)
-    settled = image(frames[-1][1])
     faults = []
     for part in ("icon", "picture"):
         if uniform(region(settled, rects[part])):
