@@ -26,19 +26,9 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "web"))
-from cold_chromium import ColdLoad  # noqa: E402
+from cold_chromium import STARTED, ColdLoad  # noqa: E402
 
 CATEGORIES = ["v8.wasm"]
-# The main window shown, with the focus in its first field and the start-up's
-# result in place, and the program running it (the window drawn into the
-# page, data-tobrel-first, taken over): the program waits for the user.
-STARTED = """(() => {
-  const w = document.querySelector('.tobrel-frame[data-dialog-id="102"]');
-  const r = document.querySelector('[data-control-id="1002"]');
-  return w !== null && getComputedStyle(w).visibility === 'visible' && r !== null &&
-    r.value === '1.00' && document.activeElement.dataset.controlId === '1000' &&
-    document.querySelector('[data-tobrel-first]') === null;
-})()"""
 EVENTS = ["wasm.CompileLazy", "wasm.SyncCompile"]
 
 

@@ -29,6 +29,19 @@ import PIL.Image
 
 VIEWPORT = (640, 480)  # CSS pixels, one device pixel each
 
+# Tobrel's main window, and when it has started: the window shown, with the
+# focus in its first field and the start-up's result in place, and the
+# program running it (the window drawn into the page, data-tobrel-first,
+# taken over): the program waits for the user.
+MAIN = '.tobrel-frame[data-dialog-id="102"]'
+STARTED = """(() => {
+  const w = document.querySelector('%s');
+  const r = document.querySelector('%s [data-control-id="1002"]');
+  return w !== null && getComputedStyle(w).visibility === 'visible' && r !== null &&
+    r.value === '1.00' && document.activeElement.dataset.controlId === '1000' &&
+    document.querySelector('[data-tobrel-first]') === null;
+})()""" % (MAIN, MAIN)
+
 
 def image(png):
     """A frame's PNG as an RGB image (python3-pil)."""

@@ -24,16 +24,8 @@ import threading
 import time
 from pathlib import Path
 
-from cold_chromium import ColdLoad, image, region
+from cold_chromium import MAIN, STARTED, ColdLoad, image, region
 
-MAIN = '.tobrel-frame[data-dialog-id="102"]'
-STARTED = """(() => {
-  const w = document.querySelector('%s');
-  const r = document.querySelector('%s [data-control-id="1002"]');
-  return w !== null && getComputedStyle(w).visibility === 'visible' && r !== null &&
-    r.value === '1.00' && document.activeElement.dataset.controlId === '1000' &&
-    document.querySelector('[data-tobrel-first]') === null;
-})()""" % (MAIN, MAIN)
 RECTS = """(() => {
   const rect = (e) => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; };
   const w = document.querySelector('%s');

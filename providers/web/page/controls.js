@@ -109,8 +109,7 @@ var tobrelControls = (function () {
     el.value = shown;
   }
 
-  function makeEdit(handle, s, first) {
-    const el = first || document.createElement(s.multiLine ? 'textarea' : 'input');
+  function makeEdit(el, handle, s) {
     if (!s.multiLine) el.type = s.password ? 'password' : 'text';
     el.className = 'tobrel-edit';
     el.autocomplete = 'off';
@@ -136,10 +135,10 @@ var tobrelControls = (function () {
     setEditText(el, s.text, s.shown);
     el.addEventListener('input', () => tobrelBridge.post(tobrelProtocol.ActionKind.Input, handle, s.handle));
     if (!s.multiLine) el.addEventListener('paste', (e) => tobrelClipboard.onPaste(el, e));
-    return el;
   }
 
-  // The element a control of kind `s` is made of.
+  // The element a control of kind `s` is made of: the one the program makes,
+  // and the one it takes from the first frame.
   function tagOf(s) {
     if (s.kind === Kind.PushButton) return 'BUTTON';
     if (s.kind === Kind.Edit) return s.multiLine ? 'TEXTAREA' : 'INPUT';
@@ -163,16 +162,14 @@ var tobrelControls = (function () {
   function createControl(handle, s) {
     const d = tobrelFrame.dialogs.get(handle);
     const first = takeFirst(d, s);
-    let el;
+    const el = first || document.createElement(tagOf(s));
     if (s.kind === Kind.PushButton) {
-      el = first || document.createElement('button');
       el.type = 'button';
       el.className = 'tobrel-button' + (s.isDefault ? ' tobrel-default' : '');
       appendMnemonicText(el, s.text, true);
       el.addEventListener('click', () => tobrelBridge.post(tobrelProtocol.ActionKind.Click, handle, s.handle));
       pressWithSpace(el, () => tobrelBridge.post(tobrelProtocol.ActionKind.Click, handle, s.handle));
     } else if (s.kind === Kind.GroupBox) {
-      el = first || document.createElement('div');
       el.className = 'tobrel-group';
       el.setAttribute('role', 'group');
       const legend = document.createElement('span');
@@ -181,23 +178,18 @@ var tobrelControls = (function () {
       el.append(legend);
       el.setAttribute('aria-label', legend.textContent);
     } else if (s.kind === Kind.Edit) {
-      el = makeEdit(handle, s, first);
+      makeEdit(el, handle, s);
     } else if (s.kind === Kind.StaticText) {
-      el = first || document.createElement('div');
       el.className = 'tobrel-label' + (s.noWrap ? ' tobrel-nowrap' : '');
       alignText(el, s.align);
       appendLabelText(el, s.text, s.prefix);
     } else if (s.kind === Kind.Picture && s.warningSign) {
-      el = first || document.createElement('div');
       el.append(tobrelMessageBox.warningSign());
     } else if (s.kind === Kind.Picture) {
-      el = first || document.createElement('img');
       el.className = 'tobrel-picture';
       el.setAttribute('role', 'img');
       el.alt = d.title.textContent;
       el.draggable = false;
-    } else {
-      el = first || document.createElement('div');
     }
     el.id = 'tobrel-' + handle + '-' + (d.order.length + 1);
     el.dataset.controlId = String(s.id);
