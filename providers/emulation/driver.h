@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "providers/emulation/accessibility.h"
 #include "providers/emulation/dialog_template.h"
 #include "providers/emulation/dialog_units.h"
 #include "providers/emulation/modal_state.h"
@@ -98,8 +99,13 @@ class Driver {
     // `caret`, the other end at `anchor`.
     virtual void SetSelection(Control& control, int anchor, int caret) = 0;
     virtual std::pair<int, int> Selection(const Control& control) = 0;  // anchor, caret
-    // The name assistive technology gives the control, and its label.
-    virtual void SetAccessibleName(Control& control, std::u16string_view name, Control* label) = 0;
+    // What assistive technology is told of a control or a dialog
+    // (accessibility.h), mapped to the toolkit's roles, names and states.
+    virtual void SetAccessible(Control& control, const AccessibleRecord& record) = 0;
+    virtual void SetAccessible(Dialog& dialog, const AccessibleRecord& record) = 0;
+    // Has a reader say `text` now, wherever the focus is: the program's new
+    // text in an announced control.
+    virtual void Announce(Control& control, std::u16string_view text) = 0;
 
     // ---- focus, painting, clipboard, menus --------------------------------
     virtual void SetFocus(Control& control, FocusReason reason) = 0;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "providers/emulation/accessibility.h"
 #include "providers/emulation/ansi.h"
 #include "providers/emulation/handle_registry.h"
 #include "providers/emulation/resource_file.h"
@@ -89,33 +90,6 @@ FocusReason FocusReasonOf(DialogAction::Reason reason) {
             break;
     }
     return FocusReason::Mnemonic;
-}
-
-// A field whose label comes after it in template order (the About box's
-// notice under "WARNINGS:") takes the static text just above it, overlapping
-// it sideways, no further up than the field is high.
-Control* LabelAbove(const Dialog& dialog, const Control& edit) {
-    const RECT& field = edit.Rect();
-    Control* found = nullptr;
-    LONG nearest = field.bottom - field.top + 1;
-    for (const auto& control : dialog.Controls()) {
-        if (control->Kind() != ItemKind::StaticText) continue;
-        const RECT& label = control->Rect();
-        const LONG gap = field.top - label.bottom;
-        const bool besideEachOther = label.left < field.right && field.left < label.right;
-        if (gap >= 0 && gap < nearest && besideEachOther) {
-            nearest = gap;
-            found = control.get();
-        }
-    }
-    return found;
-}
-
-// What a label or group box is called: its text as it shows it.
-std::u16string NameOf(const Control& control) {
-    if (control.Kind() == ItemKind::StaticText && (control.Style() & win::kSsNoPrefix))
-        return control.ShownText();
-    return WithoutMnemonic(control.ShownText());
 }
 
 }  // namespace
@@ -252,10 +226,13 @@ void Control::SetLines(std::vector<TextLine> lines) {
 }
 
 void Control::SetText(std::u16string_view text) {
+    const bool changed = m_text != text;
     m_text = IsMultiLine() ? WithoutCr(text) : std::u16string(text);
     m_lines.reset();
     Driver& driver = TheDriver();
     driver.SetText(*this, m_text);
+    if (changed && AnnouncesNow(*this))
+        driver.Announce(*this, Announcement(AccessibleRecordOf(*this), m_text));
     if (m_kind == ItemKind::Edit) {
         // The caret goes to the start. A single-line edit then tells its
         // dialog, even when the text is what it was; a multi-line edit
@@ -267,8 +244,8 @@ void Control::SetText(std::u16string_view text) {
         }
         return;
     }
-    if (m_kind == ItemKind::StaticText || m_kind == ItemKind::GroupBox)
-        m_dialog.NameControls();  // a label names the edit after it
+    if (m_kind != ItemKind::Edit)
+        m_dialog.NameControls();  // a label names the edit after it, a box's text describes it
 }
 
 LRESULT Control::Send(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -410,6 +387,7 @@ Control* Dialog::ControlById(int id) const { return static_cast<Control*>(ItemBy
 void Dialog::SetText(std::u16string_view text) {
     m_title = text;
     TheDriver().SetTitle(*this, m_title);
+    TheDriver().SetAccessible(*this, AccessibleRecordOf(*this));
 }
 
 LRESULT Dialog::Send(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -609,27 +587,9 @@ HICON Dialog::SetIcon(WPARAM which, HICON icon) {
 
 void Dialog::NameControls() {
     Driver& driver = TheDriver();
-    for (const auto& control : m_controls) {
-        switch (control->Kind()) {
-            case ItemKind::StaticText:
-            case ItemKind::GroupBox:
-                driver.SetAccessibleName(*control, NameOf(*control), nullptr);
-                break;
-            case ItemKind::Picture:
-                driver.SetAccessibleName(*control, u"", nullptr);
-                break;
-            case ItemKind::Edit: {
-                // The label before it in template order, or else the one just above it.
-                auto* label = static_cast<Control*>(LabelBefore(Items(), *control));
-                if (label == nullptr || NameOf(*label).empty()) label = LabelAbove(*this, *control);
-                driver.SetAccessibleName(*control, label ? NameOf(*label) : u"", label);
-                break;
-            }
-            case ItemKind::PushButton:
-            case ItemKind::Other:
-                break;
-        }
-    }
+    for (const auto& control : m_controls)
+        driver.SetAccessible(*control, AccessibleRecordOf(*control));
+    driver.SetAccessible(*this, AccessibleRecordOf(*this));
 }
 
 void Dialog::OnPaint(const PaintArea& area) {

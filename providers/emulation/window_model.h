@@ -185,7 +185,8 @@ class Dialog final : public Window {
     void FocusControl(Control* control, FocusReason reason);
     HMENU SystemMenu(bool revert);
     HICON SetIcon(WPARAM which, HICON icon);
-    // The names assistive technology gives the edits, after their labels.
+    // Tells the driver what assistive technology learns of the dialog and
+    // each control (accessibility.h).
     void NameControls();
 
     // Painting: the device context, open inside a paint event.

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "providers/emulation/ansi.h"
 #include "providers/emulation/resource_file.h"
@@ -29,13 +30,13 @@ struct NullDialog final : emulation::NativeWindow {
     RECT frame{};  // outer rectangle on the screen
     bool shown = false;
     Control* focus = nullptr;
+    emulation::AccessibleRecord accessible;
 };
 
 struct NullControl final : emulation::NativeWindow {
     std::u16string text;
     int anchor = 0, caret = 0;
-    std::u16string accessibleName;
-    Control* label = nullptr;
+    emulation::AccessibleRecord accessible;
 };
 
 std::deque<std::function<void()>>& Tasks() {
@@ -185,10 +186,13 @@ class NullDriver final : public emulation::Driver {
     std::pair<int, int> Selection(const Control& control) override {
         return {Of(control).anchor, Of(control).caret};
     }
-    void SetAccessibleName(Control& control, std::u16string_view name, Control* label) override {
-        Of(control).accessibleName = name;
-        Of(control).label = label;
+    void SetAccessible(Control& control, const emulation::AccessibleRecord& record) override {
+        Of(control).accessible = record;
     }
+    void SetAccessible(Dialog& dialog, const emulation::AccessibleRecord& record) override {
+        Of(dialog).accessible = record;
+    }
+    void Announce(Control&, std::u16string_view text) override { m_announced.emplace_back(text); }
 
     void SetFocus(Control& control, emulation::FocusReason) override {
         Of(control.TopDialog()).focus = &control;
@@ -214,6 +218,7 @@ class NullDriver final : public emulation::Driver {
     void EndModal(Dialog&) override {}
 
     std::u16string m_clipboard;
+    std::vector<std::u16string> m_announced;
 
   private:
     emulation::ResourceFile m_resources;
@@ -260,12 +265,21 @@ HWND Focus() {
 
 std::u16string ClipboardText() { return TheNullDriver().m_clipboard; }
 
+emulation::AccessibleRecord Accessible(HWND window) {
+    emulation::Window* w = emulation::Window::FromHandle(window);
+    if (w == nullptr) return {};
+    if (Control* c = w->AsControl()) return Of(*c).accessible;
+    return Of(*w->AsDialog()).accessible;
+}
+
 std::u16string AccessibleName(HWND control, HWND* label) {
-    emulation::Window* w = emulation::Window::FromHandle(control);
-    Control* c = w ? w->AsControl() : nullptr;
-    if (c == nullptr) return {};
-    if (label) *label = Of(*c).label ? Of(*c).label->Handle() : nullptr;
-    return Of(*c).accessibleName;
+    const emulation::AccessibleRecord record = Accessible(control);
+    if (label) *label = record.label ? const_cast<Control*>(record.label)->Handle() : nullptr;
+    return record.name;
+}
+
+std::vector<std::u16string> TakeAnnouncements() {
+    return std::exchange(TheNullDriver().m_announced, {});
 }
 
 }  // namespace nulldriver

@@ -13,6 +13,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "providers/emulation/driver.h"
 #include "providers/emulation/window_model.h"
@@ -45,7 +46,11 @@ HWND Focus();
 // What WM_COPY put on the clipboard last.
 std::u16string ClipboardText();
 
+// What assistive technology is told of a control or a dialog.
+emulation::AccessibleRecord Accessible(HWND window);
 // The name assistive technology gives a control, and the label that gave it.
 std::u16string AccessibleName(HWND control, HWND* label = nullptr);
+// What was announced since the last call, oldest first.
+std::vector<std::u16string> TakeAnnouncements();
 
 }  // namespace nulldriver

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "providers/qt/accessibility.h"
+
 namespace qtwin {
 
 namespace {
@@ -57,6 +59,7 @@ void* LineEditAccessible::interface_cast(QAccessible::InterfaceType type) {
 
 QString LineEditAccessible::text(QAccessible::Text which) const {
     if (which == QAccessible::Value) return Shown();
+    if (which == QAccessible::Accelerator) return AccessibleShortcut(widget());
     return QAccessibleWidget::text(which);
 }
 

@@ -109,19 +109,7 @@ QPainter* PainterOf(Dialog& dialog) {
     return native.painter.get();
 }
 
-QPointer<QWidget> g_announcing;  // the control whose description tells the last change
-
-// A screen reader voices changes of the control that has the focus only, so
-// a new text the program puts in another edit (a result following what the
-// user types) is told through the focused control's description: "Actual
-// antenna SWR: 4.97". Only the latest such description stays.
-void AnnounceThroughFocus(const QLineEdit& edit) {
-    QWidget* focus = edit.window()->focusWidget();
-    if (focus == nullptr || focus == &edit || edit.accessibleName().isEmpty()) return;
-    if (g_announcing && g_announcing != focus) g_announcing->setAccessibleDescription(QString());
-    g_announcing = focus;
-    focus->setAccessibleDescription(edit.accessibleName() + u' ' + edit.text());
-}
+QPointer<QWidget> g_announcing;  // the control whose description tells the last announcement
 
 // Keys for a control go to its dialog's manager before the control sees them.
 class DialogKeyFilter final : public QObject {
@@ -248,9 +236,7 @@ class QtDriver final : public emulation::Driver {
         const QString q = FromUtf16(text);
         native.settingText = true;
         if (native.line) {
-            const bool differs = native.line->text() != q;
             native.line->SetTextEmptyingUndo(q);
-            if (differs) AnnounceThroughFocus(*native.line);
         }
         if (native.multiLine) native.multiLine->setPlainText(q);
         if (native.push) native.push->setText(q);
@@ -286,14 +272,22 @@ class QtDriver final : public emulation::Driver {
         }
         return {0, 0};
     }
-    void SetAccessibleName(Control& control, std::u16string_view name, Control* label) override {
-        QWidget* widget = WidgetOf(control);
-        // A picture has no text: it is the program's picture.
-        widget->setAccessibleName(control.Kind() == emulation::ItemKind::Picture
-                                      ? QCoreApplication::applicationName()
-                                      : FromUtf16(name));
-        if (StaticTextWidget* text = label ? label->Native<NativeControl>().label : nullptr)
-            text->setBuddy(widget);
+    void SetAccessible(Control& control, const emulation::AccessibleRecord& record) override {
+        const Control* label = record.label;
+        SetAccessibleRecord(WidgetOf(control), record, label ? WidgetOf(*label) : nullptr);
+    }
+    void SetAccessible(Dialog& dialog, const emulation::AccessibleRecord& record) override {
+        SetAccessibleRecord(DialogWidgetOf(dialog), record, nullptr);
+    }
+    // A reader voices the changes of the focused control only: the
+    // announcement is its description until the next one.
+    void Announce(Control& control, std::u16string_view text) override {
+        QWidget* focus = DialogWidgetOf(control.TopDialog())->focusWidget();
+        if (focus == nullptr) return;
+        if (g_announcing && g_announcing != focus)
+            g_announcing->setAccessibleDescription(QString());
+        g_announcing = focus;
+        focus->setAccessibleDescription(FromUtf16(text));
     }
 
     void SetFocus(Control& control, emulation::FocusReason reason) override {

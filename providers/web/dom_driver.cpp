@@ -285,7 +285,9 @@ class DomDriver final : public emulation::Driver {
             PageHandle(const_cast<Control&>(control).TopDialog()), PageHandle(control));
         return {s.anchor, s.caret};
     }
-    void SetAccessibleName(Control& control, std::u16string_view name, Control* label) override;
+    void SetAccessible(Control& control, const emulation::AccessibleRecord& record) override;
+    void SetAccessible(Dialog& dialog, const emulation::AccessibleRecord& record) override;
+    void Announce(Control& control, std::u16string_view text) override;
 
     void SetFocus(Control& control, emulation::FocusReason) override {
         page::FocusControl(PageHandle(control.TopDialog()), PageHandle(control));
@@ -354,8 +356,6 @@ std::unique_ptr<emulation::NativeWindow> DomDriver::CreateControl(
                                                  : page::Align::Left;
             onPage.wantReturn = (style & win::kEsWantReturn) != 0;
             onPage.password = (style & kEsPassword) != 0;
-            // A read-only line is the program's answer: read out when it changes.
-            onPage.live = onPage.readOnly && !onPage.multiLine;
             onPage.textLimit = emulation::kEditTextLimit;
             break;
         case ItemKind::StaticText: {
@@ -397,10 +397,6 @@ std::unique_ptr<emulation::NativeWindow> DomDriver::CreateControl(
     onPage.prefix = !(control.Kind() == ItemKind::StaticText && (style & win::kSsNoPrefix));
     const std::uintptr_t dialog = PageHandle(control.TopDialog());
     page::CreateControl(dialog, onPage);
-    // A message box is described by its text.
-    if (control.Id() == static_cast<std::int16_t>(emulation::kMessageBoxTextId) &&
-        emulation::IsMessageBox(control.TopDialog()))
-        page::DescribeDialog(dialog, onPage.handle);
     if (!pictureFile.empty()) {
         const emulation::Size size = pictureSize.value_or(emulation::Size{onPage.cx, onPage.cy});
         page::SetPicture(dialog, onPage.handle, pictureFile, pictureIsIcon, size.cx, size.cy);
@@ -408,19 +404,45 @@ std::unique_ptr<emulation::NativeWindow> DomDriver::CreateControl(
     return std::make_unique<PageControl>();
 }
 
-// The model names an edit after its label; the label's mnemonic is the key
-// that leads to the edit when the edit is the next tab stop after it.
-void DomDriver::SetAccessibleName(Control& control, std::u16string_view name, Control* label) {
-    if (control.Kind() != ItemKind::Edit) return;  // the others show their names
-    char16_t shortcut = 0;
-    if (label != nullptr) {
-        const char16_t mnemonic = emulation::ItemMnemonic(*label);
-        const Dialog& dialog = control.TopDialog();
-        if (mnemonic != 0 && emulation::NextTabStop(dialog.Items(), label, true) == &control)
-            shortcut = mnemonic;
-    }
-    page::LabelControl(PageHandle(control.TopDialog()), PageHandle(control),
-                       label ? PageHandle(*label) : 0, name, shortcut);
+// The page's roles are the model's, number for number.
+constexpr bool SameRole(page::Role page, emulation::AccessibleRole model) {
+    return static_cast<int>(page) == static_cast<int>(model);
+}
+static_assert(SameRole(page::Role::Dialog, emulation::AccessibleRole::Dialog) &&
+              SameRole(page::Role::Alert, emulation::AccessibleRole::Alert) &&
+              SameRole(page::Role::Label, emulation::AccessibleRole::Label) &&
+              SameRole(page::Role::Group, emulation::AccessibleRole::Group) &&
+              SameRole(page::Role::Edit, emulation::AccessibleRole::Edit) &&
+              SameRole(page::Role::PushButton, emulation::AccessibleRole::PushButton) &&
+              SameRole(page::Role::Picture, emulation::AccessibleRole::Picture) &&
+              SameRole(page::Role::Other, emulation::AccessibleRole::Other));
+
+page::Accessible OnPage(const emulation::AccessibleRecord& r) {
+    const auto handle = [](const Control* c) { return c ? PageHandle(*c) : std::uintptr_t{0}; };
+    return {.role = static_cast<page::Role>(r.role),
+            .name = r.name,
+            .label = handle(r.label),
+            .description = r.description,
+            .describedBy = handle(r.describedBy),
+            .shortcut = r.shortcut,
+            .focusable = r.focusable,
+            .readOnly = r.readOnly,
+            .multiLine = r.multiLine,
+            .disabled = r.disabled,
+            .defaultButton = r.defaultButton,
+            .announced = r.announced};
+}
+
+void DomDriver::SetAccessible(Control& control, const emulation::AccessibleRecord& record) {
+    page::SetAccessible(PageHandle(control.TopDialog()), PageHandle(control), OnPage(record));
+}
+
+void DomDriver::SetAccessible(Dialog& dialog, const emulation::AccessibleRecord& record) {
+    page::SetAccessible(PageHandle(dialog), 0, OnPage(record));
+}
+
+void DomDriver::Announce(Control& control, std::u16string_view text) {
+    page::Announce(PageHandle(control.TopDialog()), text);
 }
 
 std::optional<UINT_PTR> DomDriver::PopupMenu(Dialog& dialog,

@@ -49,6 +49,17 @@ ENUMS = {
         ("Picture", 4, ""),
         ("Other", 5, ""),
     ],
+    # What assistive technology is told a window is (emulation::AccessibleRole).
+    "Role": [
+        ("Dialog", 0, ""),
+        ("Alert", 1, "a message box"),
+        ("Label", 2, ""),
+        ("Group", 3, ""),
+        ("Edit", 4, ""),
+        ("PushButton", 5, ""),
+        ("Picture", 6, ""),
+        ("Other", 7, ""),
+    ],
     "Align": [
         ("Left", 0, ""),
         ("Center", 1, ""),
@@ -66,7 +77,6 @@ STRUCTS = {
         ("isDefault", "bool"), ("readOnly", "bool"), ("multiLine", "bool"),
         ("verticalScroll", "bool"), ("disabled", "bool"), ("hidden", "bool"),
         ("noWrap", "bool"), ("align", "Align"), ("wantReturn", "bool"),
-        ("live", "bool"),  # read out when it changes
         ("password", "bool"),
         ("warningSign", "bool"),  # a picture of the system's warning sign
         ("textLimit", "int"),  # characters the user may type or paste in; 0: none
@@ -74,6 +84,17 @@ STRUCTS = {
         # A read-only multi-line edit's text in the program's lines, a line
         # feed at each break it makes; empty for any other control.
         ("shown", "text"),
+    ],
+    # What assistive technology is told of a window (emulation::AccessibleRecord).
+    "Accessible": [
+        ("role", "Role"), ("name", "text"),
+        ("label", "handle"),  # the control whose text names it, or 0
+        ("description", "text"),
+        ("describedBy", "handle"),  # the control whose text describes it, or 0
+        ("shortcut", "int"),  # Alt and this key (lower case) lead to it; 0: none
+        ("focusable", "bool"), ("readOnly", "bool"), ("multiLine", "bool"), ("disabled", "bool"),
+        ("defaultButton", "bool"),
+        ("announced", "bool"),  # the program's new text in it is announced
     ],
     # One entry of a popup menu.
     "MenuEntry": [
@@ -107,15 +128,14 @@ CALLS = [
                       ("sysMenu", "bool"), ("owner", "handle"), ("fontPixels", "int"),
                       ("cellHeight", "int"), ("alert", "bool")], None,
      "a dialog's frame and client area, hidden; `alert` for a message box"),
-    ("describeDialog", [("window", "handle"), ("control", "handle")], None,
-     "the control whose text describes the dialog: a message box's text"),
     ("setClientSize", [("window", "handle"), ("width", "int"), ("height", "int")], None, ""),
     ("createControl", [("window", "handle"), ("control", "ControlDescription")], None, ""),
     ("moveControl", [("window", "handle"), ("control", "handle"), ("x", "int"), ("y", "int"),
                      ("cx", "int"), ("cy", "int")], None, ""),
-    ("labelControl", [("window", "handle"), ("control", "handle"), ("label", "handle"),
-                      ("name", "text"), ("shortcut", "int")], None,
-     "names a control after its label (0: by `name`) and gives the key that leads to it"),
+    ("setAccessible", [("window", "handle"), ("control", "handle"), ("record", "Accessible")],
+     None, "what assistive technology is told of a control (0: of the dialog)"),
+    ("announce", [("window", "handle"), ("text", "text")], None,
+     "has a reader say `text` now, wherever the focus is"),
     ("setPicture", [("window", "handle"), ("control", "handle"), ("file", "bytes"),
                     ("icon", "bool"), ("cx", "int"), ("cy", "int")], None,
      "a picture control's .bmp or .ico"),

@@ -10,6 +10,8 @@
 #include "providers/qt/qtwin_testing.h"
 #include "res/resource.h"
 #include "tests/qt/program.h"
+#include "tests/support/equality_attenuation.h"
+#include "tests/support/expected_texts.h"
 #include "tobrel_homepage.h"
 #include "win32/win32.h"
 
@@ -102,7 +104,7 @@ TEST_F(Program, EveryControlIsAnnouncedWithItsRoleNameAndValue) {
                                           {QAccessible::StaticText, note},
                                           {QAccessible::PushButton, "About"},
                                           {QAccessible::PushButton, "Exit"},
-                                          {QAccessible::Graphic, "Tobrel"},
+                                          {QAccessible::Graphic, ""},
                                       });
                 // The values follow what the user types, and the result with them.
                 Type("-3");
@@ -146,7 +148,7 @@ TEST_F(Program, EveryControlIsAnnouncedWithItsRoleNameAndValue) {
                                {QAccessible::StaticText, kAddressLabel},
                                {QAccessible::EditableText, kAddressLabel, TOBREL_HOMEPAGE, true},
                                {QAccessible::PushButton, "Copy"},
-                               {QAccessible::Graphic, "Tobrel"},
+                               {QAccessible::Graphic, ""},
                            });
                 Key(Qt::Key_Escape);
             })
@@ -281,5 +283,83 @@ TEST_F(Program, AFieldsTextIsReadByCharacterWordAndLineUpToItsEnd) {
             }
             Key(Qt::Key_Escape);
         });
+    Run();
+}
+
+namespace {
+struct Button {
+    int id;
+    bool isDefault;
+};
+
+// Each push button's default state and its shortcut (none has a mnemonic).
+void ExpectButtons(HWND dialog, const std::vector<Button>& table) {
+    for (const Button& want : table) {
+        SCOPED_TRACE("button " + std::to_string(want.id));
+        QAccessibleInterface* button = Interface(GetDlgItem(dialog, want.id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(Name(button->role()), Name(QAccessible::PushButton));
+        EXPECT_EQ(bool(button->state().defaultButton), want.isDefault);
+        EXPECT_EQ(button->text(QAccessible::Accelerator).toStdString(), "");
+    }
+}
+}  // namespace
+
+TEST_F(Program, ButtonsTellTheirDefaultStateAndArePressedThroughTheirAction) {
+    script
+        .When(
+            "the main window", [&] { return MainUp(); },
+            [&] {
+                ExpectButtons(main, {{IDC_ABOUT, false}, {IDCANCEL, false}});
+                QAccessibleActionInterface* action =
+                    Interface(GetDlgItem(main, IDC_ABOUT))->actionInterface();
+                ASSERT_NE(action, nullptr);
+                ASSERT_TRUE(
+                    action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+                action->doAction(QAccessibleActionInterface::pressAction());
+            })
+        .When(
+            "the About box", [&] { return AboutUp(); },
+            [&] {
+                ExpectButtons(qtwin::testing::ActiveDialog(), {{IDOK, true}, {IDC_COPY, false}});
+                Key(Qt::Key_Escape);
+            })
+        .When(
+            "back in the main window", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
+    Run();
+}
+
+TEST_F(Program, TheMessageBoxIsAnAlertDescribedByItsText) {
+    const std::string exactHalf = equality::AttenuationTextForSwr3();
+    ASSERT_FALSE(exactHalf.empty());
+    script
+        .When(
+            "the main window", [&] { return MainUp(); },
+            [&] {
+                EXPECT_EQ(Interface(main)->text(QAccessible::Description).toStdString(), "");
+                Key(Qt::Key_S, Qt::AltModifier);
+                Type("3");
+                Key(Qt::Key_A, Qt::AltModifier);
+                Type(exactHalf.c_str());
+            })
+        .When(
+            "the alert", [&] { return qtwin::testing::OpenMessageBox() != nullptr; },
+            [&] {
+                QAccessibleInterface* box =
+                    QAccessible::queryAccessibleInterface(qtwin::testing::OpenMessageBox());
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(Name(box->role()), "role " + std::to_string(QAccessible::AlertMessage));
+                EXPECT_EQ(box->text(QAccessible::Name).toStdString(), "Tobrel");
+                EXPECT_EQ(box->text(QAccessible::Description).toStdString(),
+                          expected::kEquationAlert);
+                // The warning sign is a picture without a name, as the logo.
+                QAccessibleInterface* sign =
+                    Interface(qtwin::testing::Controls(qtwin::testing::MessageBoxHandle())[0]);
+                EXPECT_EQ(Name(sign->role()), Name(QAccessible::Graphic));
+                EXPECT_EQ(sign->text(QAccessible::Name).toStdString(), "");
+                QTest::keyClick(qtwin::testing::OpenMessageBox(), Qt::Key_Return);
+            })
+        .When(
+            "the alert dismissed", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
     Run();
 }

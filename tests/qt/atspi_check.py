@@ -108,8 +108,25 @@ try:
             check(f"{label_text} label labels its field",
                   [field], related(label, pyatspi.RELATION_LABEL_FOR))
             check(f"{label_text} field's mnemonic", mnemonic, focus_key(field))
+        # Every control in template order, with the role and name the
+        # window model's record gives it.
+        note = ("Note: The cable attenuation (from 0 to -13 dB) and SWR at cable input (from "
+                "1.00 to 10)  are actual values vs. actual frequency and all others influenced "
+                "factors. Use real (measured) data only! Unreal input data gives imaginary result.")
+        check("the controls' roles and names",
+              [("panel", "Input"), ("label", ATTENUATION), ("text", ATTENUATION), ("label", SWR),
+               ("text", SWR), ("panel", "Result"), ("label", RESULT), ("text", RESULT),
+               ("label", note), ("push button", "About"), ("push button", "Exit"), ("image", "")],
+              [(c.getRoleName(), c.name) for c in window])
+        # The logo is a picture without a name: decoration a reader skips.
         picture = [c for c in window if c.getRoleName() == "image"]
-        check("the picture is named", ["Tobrel"], [c.name for c in picture])
+        check("the picture is there without a name", [""], [c.name for c in picture])
+        check("the groups", ["Input", "Result"],
+              [c.name for c in window if c.getRoleName() == "panel"])
+        result_state = find(window, "text", RESULT).getState()
+        check("the result is read-only", (True, False),
+              (result_state.contains(pyatspi.STATE_READ_ONLY),
+               result_state.contains(pyatspi.STATE_EDITABLE)))
 
         # A new result while the user types: the result field tells of its
         # new text, and the focused field's description carries it.

@@ -174,7 +174,9 @@ class StartUp(PageTest):
         pg = self.page
         result = p.control(p.MAIN, p.RESULT)
         self.assertTrue(pg.prop(result, "readOnly"))
-        self.assertEqual(pg.attribute(result, "aria-live"), "polite")
+        self.assertEqual(pg.attribute(p.status(p.MAIN), "role"), "status")
+        self.assertEqual(pg.attribute(p.status(p.MAIN), "aria-live"), "polite")
+        self.assertEqual(pg.text(p.status(p.MAIN)), "", "nothing announced at the start")
         for control_id, label, shortcut in ((p.ATTENUATION, "Cable Attenuation (actual value in dB):",
                                              "Alt+A"),
                                             (p.INPUT_SWR, "Checked SWR at input of cable:", "Alt+S"),
@@ -190,7 +192,7 @@ class StartUp(PageTest):
                            " (u) => u.textContent)", p.client(p.MAIN) + " .tobrel-label u")
         self.assertEqual(underlined, ["A", "S"])
         picture = p.client(p.MAIN) + " img.tobrel-picture"
-        self.assertTrue(pg.attribute(picture, "alt"))
+        self.assertEqual(pg.attribute(picture, "alt"), "", "the logo is decoration")
         self.assertTrue(pg.js("const i = document.querySelector(arguments[0]);"
                               "return i.complete && i.naturalWidth > 0", picture),
                         "the picture is drawn from its bitmap")
@@ -697,6 +699,87 @@ class FirstFrame(ViewportTest):
         self.wait_value(p.RESULT, expected_result(-3.0, 2.0))
 
 
+class Accessibility(PageTest):
+    """What a screen reader learns of the page, as the engine's own
+    accessibility computes it from the page's roles and names."""
+
+    MAIN_WINDOW = [
+        (p.client(p.MAIN), "dialog", "Tobrel"),
+        (p.control(p.MAIN, p.ATTENUATION), "textbox", "Cable Attenuation (actual value in dB):"),
+        (p.control(p.MAIN, p.INPUT_SWR), "textbox", "Checked SWR at input of cable:"),
+        (p.control(p.MAIN, p.RESULT), "textbox", "Actual antenna SWR:"),
+        (p.control(p.MAIN, p.ABOUT_BUTTON), "button", "About"),
+        (p.control(p.MAIN, p.IDCANCEL), "button", "Exit"),
+        (p.client(p.MAIN) + " .tobrel-group", "group", "Input"),
+        (p.client(p.MAIN) + " img.tobrel-picture", "none", ""),
+        (p.status(p.MAIN), "status", ""),
+    ]
+
+    def test_every_control_has_its_role_and_name(self):
+        pg = self.page
+        for selector, role, name in self.MAIN_WINDOW:
+            self.assertTrue(pg.accessible(selector, role, name), (selector, role, name))
+
+    # Each text the status region is given, as a mutation observer sees it.
+    OBSERVE = ("window.__spoken = [];"
+               "new MutationObserver((records) => { for (const r of records) {"
+               "  for (const n of r.addedNodes) window.__spoken.push(n.textContent); } })"
+               ".observe(document.querySelector(arguments[0]),"
+               " { childList: true, characterData: true, subtree: true });")
+
+    def spoken(self, count):
+        pg = self.page
+        return pg.wait(lambda: (lambda s: s if len(s) >= count else None)(
+            pg.js("return window.__spoken")), "%d announcements" % count)
+
+    def test_a_new_result_is_announced_wherever_the_focus_is(self):
+        pg = self.page
+        pg.js(self.OBSERVE, p.status(p.MAIN))
+        pg.keys("-", "3")  # still 1.00 at SWR 1: nothing new to say
+        self.wait_value(p.ATTENUATION, "-3")
+        pg.keys(Key.TAB, "2")
+        self.wait_value(p.RESULT, expected_result(-3.0, 2.0))
+        pg.keys(Key.BACKSPACE)
+        self.wait_value(p.RESULT, "Wrong data!")
+        pg.keys("3")
+        self.wait_value(p.RESULT, expected_result(-3.0, 3.0))
+        said = ["Actual antenna SWR: " + text for text in
+                (expected_result(-3.0, 2.0), "Wrong data!", expected_result(-3.0, 3.0))]
+        self.assertEqual(self.spoken(3), said)
+        self.assertEqual(pg.focused_id(), p.INPUT_SWR, "the focus stayed in the field")
+        last = said[-1]
+        self.assertEqual(pg.text(p.status(p.MAIN)), last)
+        # The engine's accessibility holds the new words in the status node.
+        if ENGINE == "chromium":
+            nodes = self.engine.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            by_id = {n["nodeId"]: n for n in nodes}
+            status = [n for n in nodes if n.get("role", {}).get("value") == "status"]
+            self.assertEqual(len(status), 1)
+            props = {x["name"]: x["value"].get("value") for x in status[0].get("properties", [])}
+            self.assertEqual(props.get("live"), "polite")
+            self.assertEqual(props.get("atomic"), True)
+            texts = [by_id[c].get("name", {}).get("value") for c in status[0].get("childIds", [])
+                     if c in by_id]
+            self.assertEqual(texts, [last])
+        elif ENGINE == "firefox":
+            found = self.engine.accessible('[role="status"]', p.status(p.MAIN))
+            self.assertEqual([f["text"] for f in found if f["matches"]], [last])
+        else:  # WebKit's driver tells the role, not the text under it
+            self.assertEqual(self.engine.computed(p.status(p.MAIN)), ("status", ""))
+
+    def test_the_program_setting_a_field_at_the_start_announces_nothing(self):
+        pg = self.page
+        pg.js(self.OBSERVE, p.status(p.MAIN))
+        pg.keys("-", "3", Key.TAB, "2")
+        self.spoken(1)
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        # The About box's fields were set before it showed: nothing said.
+        self.assertFalse(pg.exists(p.status(p.ABOUT) + ":not(:empty)"))
+        self.assertTrue(pg.accessible(p.client(p.ABOUT), "dialog", "About Tobrel"))
+        self.assertEqual(pg.js("return window.__spoken.length"), 1)
+
+
 class Typing(PageTest):
     def test_live_results_while_typing(self):
         pg = self.page
@@ -742,7 +825,9 @@ class Typing(PageTest):
         self.assertEqual(len(lines), 2, lines)
         self.assertEqual(" ".join(line.strip() for line in lines), p.ALERT)
         self.assertEqual(pg.text(p.ALERT_BOX + " .tobrel-title"), "Tobrel")
-        self.assertTrue(pg.exists(p.ALERT_BOX + ' [aria-label="Warning"]'))
+        self.assertEqual(pg.attribute(p.ALERT_BOX + " svg", "aria-hidden"), "true",
+                         "the warning sign is decoration: the alert role says it")
+        self.assertTrue(pg.accessible(p.ALERT_BOX, "alertdialog", "Tobrel"))
         self.assertEqual(pg.js("const box = document.querySelector(arguments[0]);"
                                "return document.getElementById(box.getAttribute("
                                "'aria-describedby')).textContent", p.ALERT_BOX), p.ALERT)

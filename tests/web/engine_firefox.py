@@ -89,6 +89,12 @@ class Firefox:
     def visible_height(self, height):
         raise Unsupported("Firefox's WebDriver BiDi cannot shrink the visual viewport alone")
 
+    def accessible(self, query, selector):
+        """The elements Firefox's accessibility finds for puppeteer's ARIA
+        query ('Name[role="textbox"]'): [{"matches": whether it is the
+        element `selector` names, "text": its text}]."""
+        return self._call("accessible", query=query, selector=selector)
+
     def requests(self):
         return self._call("requests")
 

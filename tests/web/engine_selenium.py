@@ -69,6 +69,12 @@ class SeleniumEngine:
         chain.w3c_actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
         chain.w3c_actions.perform()
 
+    def computed(self, selector):
+        """The role and name the engine's accessibility computes for the
+        element (WebDriver's Get Computed Role and Label)."""
+        element = self.driver.find_element(By.CSS_SELECTOR, selector)
+        return element.aria_role, element.accessible_name
+
     def screenshot(self, path, selector=None):
         if selector is None:
             self.driver.save_screenshot(str(path))

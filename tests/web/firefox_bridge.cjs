@@ -85,6 +85,14 @@ function main() {
       if (hold) await new Promise((resolve) => setTimeout(resolve, hold * 1000));
       await finger.end();
     },
+    // The elements Firefox's own accessibility finds for a query of
+    // puppeteer's ARIA selector ('Name[role="textbox"]'): whether each is the
+    // one `selector` names, and its text.
+    async accessible({ page }, { query, selector }) {
+      const found = await page.$$('aria/' + query);
+      return Promise.all(found.map((h) => h.evaluate((e, s) => ({ matches: e.matches(s), text: e.textContent }),
+                                                     selector)));
+    },
     async requests() { return requested.splice(0); },
     async quit({ browser }) { await browser.close(); },
   };

@@ -30,6 +30,11 @@ def control(dialog_id, control_id):
     return '%s [data-control-id="%d"]' % (client(dialog_id), control_id)
 
 
+def status(dialog_id):
+    """The dialog's status region, which a reader voices when it changes."""
+    return frame(dialog_id) + " > .tobrel-status"
+
+
 MENU = '[role="menu"]'
 FIRST_FRAME = "[data-tobrel-first]"
 MENU_ITEM = '[role="menu"] [role="menuitem"]'
@@ -135,6 +140,20 @@ class Page:
 
     def inert(self, dialog_id):
         return self.prop(frame(dialog_id), "inert")
+
+    # ---- what assistive technology is told, as the engine computes it
+
+    def accessible(self, selector, role, name):
+        """Whether the engine's own accessibility gives the element `role`
+        and `name`: Chromium and WebKit through WebDriver's computed role and
+        label, Firefox by finding the element with its ARIA query (role
+        "none", which no query finds, as no picture found)."""
+        if hasattr(self.engine, "computed"):
+            return self.engine.computed(selector) == (role, name)
+        if role == "none":
+            return not any(f["matches"] for f in self.engine.accessible('[role="img"]', selector))
+        query = '%s[role="%s"]' % (name, role)
+        return any(f["matches"] for f in self.engine.accessible(query, selector))
 
     # ---- input: real events
 

@@ -6,6 +6,7 @@ var tobrelControls = (function () {
 
   const Kind = tobrelProtocol.ControlKind;
   const Align = tobrelProtocol.Align;
+  const Role = tobrelProtocol.Role;
 
   // A label's text comes broken into its lines, one a row, as the program
   // lays it out; each line is drawn as it stands, on a row of its own, so
@@ -120,7 +121,6 @@ var tobrelControls = (function () {
     if (s.textLimit > 0) el.maxLength = s.textLimit;
     alignText(el, s.align);
     if (s.multiLine && !s.verticalScroll) el.style.overflowY = 'hidden';
-    if (s.live) el.setAttribute('aria-live', 'polite');
     if (s.multiLine && s.readOnly) {
       // Shown in the program's lines, one a row, in every engine alike.
       el.wrap = 'off';
@@ -171,12 +171,10 @@ var tobrelControls = (function () {
       pressWithSpace(el, () => tobrelBridge.post(tobrelProtocol.ActionKind.Click, handle, s.handle));
     } else if (s.kind === Kind.GroupBox) {
       el.className = 'tobrel-group';
-      el.setAttribute('role', 'group');
       const legend = document.createElement('span');
       appendMnemonicText(legend, s.text, true);
       legend.style.top = '-7px';
       el.append(legend);
-      el.setAttribute('aria-label', legend.textContent);
     } else if (s.kind === Kind.Edit) {
       makeEdit(el, handle, s);
     } else if (s.kind === Kind.StaticText) {
@@ -187,8 +185,7 @@ var tobrelControls = (function () {
       el.append(tobrelMessageBox.warningSign());
     } else if (s.kind === Kind.Picture) {
       el.className = 'tobrel-picture';
-      el.setAttribute('role', 'img');
-      el.alt = d.title.textContent;
+      el.alt = '';
       el.draggable = false;
     }
     el.id = 'tobrel-' + handle + '-' + (d.order.length + 1);
@@ -214,17 +211,39 @@ var tobrelControls = (function () {
     el.style.height = h + 'px';
   }
 
-  // An edit named by its label (or, without one, by `name`), and the key
-  // that leads to it.
-  function labelControl(window, control, label, name, shortcut) {
-    const el = controlElement(window, control);
-    const labelEl = label ? controlElement(window, label) : null;
+  // What assistive technology is told of a control, as the program's record
+  // has it (0: of the dialog), in ARIA's terms. A label or push button is
+  // named by its content, its text; an edit by the label element that shows
+  // its name; a picture without a name is decoration.
+  function setAccessible(window, control, r) {
+    const d = tobrelFrame.dialogs.get(window);
+    if (!control) {
+      tobrelFrame.setDialogAccessible(d, r);
+      return;
+    }
+    const el = d.byHandle.get(control).el;
+    const labelEl = r.label ? controlElement(window, r.label) : null;
     el.removeAttribute('aria-labelledby');
     el.removeAttribute('aria-label');
-    if (labelEl) el.setAttribute('aria-labelledby', labelEl.id);
-    else if (name) el.setAttribute('aria-label', name);
-    if (shortcut) el.setAttribute('aria-keyshortcuts', 'Alt+' + String.fromCharCode(shortcut).toUpperCase());
+    if (r.role === Role.Picture) {
+      const picture = el.tagName === 'IMG' ? el : el.firstElementChild;
+      if (el.tagName === 'IMG') el.alt = r.name;
+      else if (r.name) picture.setAttribute('aria-label', r.name);
+      else picture.removeAttribute('aria-label');
+      if (r.name) picture.setAttribute('role', 'img');
+      else picture.removeAttribute('role');
+      if (el.tagName !== 'IMG') picture.setAttribute('aria-hidden', r.name ? 'false' : 'true');
+    } else if (labelEl) {
+      el.setAttribute('aria-labelledby', labelEl.id);
+    } else if (r.name && r.role !== Role.Label && r.role !== Role.PushButton) {
+      el.setAttribute('aria-label', r.name);
+    }
+    if (r.role === Role.Group) el.setAttribute('role', 'group');
+    if (r.shortcut) el.setAttribute('aria-keyshortcuts', 'Alt+' + String.fromCharCode(r.shortcut).toUpperCase());
     else el.removeAttribute('aria-keyshortcuts');
+    if (r.disabled) el.setAttribute('aria-disabled', 'true');
+    else el.removeAttribute('aria-disabled');
+    if (r.announced) tobrelFrame.statusOf(d);
   }
 
   function setPicture(window, control, file, isIcon, w, h) {
@@ -250,7 +269,6 @@ var tobrelControls = (function () {
       const legend = el.firstChild;
       legend.replaceChildren();
       appendMnemonicText(legend, value, true);
-      el.setAttribute('aria-label', legend.textContent);
     } else if (c.kind === Kind.PushButton) {
       el.replaceChildren();
       appendMnemonicText(el, value, true);
@@ -304,7 +322,7 @@ var tobrelControls = (function () {
   }
 
   Object.assign(tobrelPage, {
-    createControl: createControl, moveControl: moveControl, labelControl: labelControl,
+    createControl: createControl, moveControl: moveControl, setAccessible: setAccessible,
     setPicture: setPicture, controlText: controlText, setControlText: setControlText,
     focusControl: focusControl, focusedControl: focusedControl, setSelection: setSelection,
     selectionOf: selectionOf, copyText: copyText,

@@ -112,7 +112,6 @@ var tobrelFrame = (function () {
       if (!first) caption.append(close);
     }
     if (!first) frame.append(caption);
-    frame.setAttribute('aria-labelledby', title.id);
     return { frame: frame, caption: caption, icon: icon, title: title, close: close };
   }
 
@@ -251,13 +250,6 @@ var tobrelFrame = (function () {
     const parts = makeFrame(title, sysMenu, first);
     const client = take(first, '.tobrel-client', 'div');
     client.className = 'tobrel-client';
-    if (alert) {
-      parts.frame.setAttribute('role', 'alertdialog');
-      parts.frame.setAttribute('aria-modal', 'true');
-    } else {
-      client.setAttribute('role', 'dialog');
-      client.setAttribute('aria-labelledby', parts.title.id);
-    }
     client.dataset.dialogId = String(templateId);
     parts.frame.dataset.dialogId = String(templateId);
     // The font's size and family; weight and style are the page's normal ones.
@@ -470,12 +462,57 @@ var tobrelFrame = (function () {
     if (callback) callback(code);
   }
 
+  // A dialog as the program's record tells it: a message box is an alert
+  // dialog as a whole, frame and all, described by the element that shows
+  // its text; another dialog is its client area.
+  function setDialogAccessible(d, r) {
+    const alert = r.role === tobrelProtocol.Role.Alert;
+    const el = alert ? d.frame : d.client;
+    for (const other of [d.frame, d.client]) {
+      for (const name of ['role', 'aria-modal', 'aria-label', 'aria-labelledby', 'aria-describedby']) {
+        other.removeAttribute(name);
+      }
+    }
+    el.setAttribute('role', alert ? 'alertdialog' : 'dialog');
+    if (alert) el.setAttribute('aria-modal', 'true');
+    if (r.name) el.setAttribute('aria-label', r.name);
+    const describer = r.describedBy ? d.byHandle.get(r.describedBy) : null;
+    if (describer) {
+      describer.el.classList.add('tobrel-box-text');
+      el.setAttribute('aria-describedby', describer.el.id);
+    } else if (r.description) {
+      el.setAttribute('aria-description', r.description);
+    }
+  }
+
+  // The dialog's status region: a reader says what the program puts in it,
+  // wherever the focus is. An input's new value changes nothing in the
+  // document, so the words go here; drawn nowhere, it is out of the frame's
+  // taken parts.
+  function statusOf(d) {
+    if (!d.status || !d.status.isConnected) {
+      d.status = d.frame.querySelector(':scope > .tobrel-status') || document.createElement('div');
+      d.status.className = 'tobrel-status';
+      d.status.setAttribute('role', 'status');
+      d.status.setAttribute('aria-live', 'polite');
+      d.status.setAttribute('aria-atomic', 'true');
+      if (!d.status.isConnected) d.frame.append(d.status);
+    }
+    return d.status;
+  }
+
+  function announce(handle, text) {
+    statusOf(dialogs.get(handle)).textContent = text;
+  }
+
   Object.assign(tobrelPage, {
     measureFont: measureFont, createDialog: createDialog, setClientSize: setClientSize,
     setCaptionIcon: setCaptionIcon, setTitle: setTitle, setPosition: setPosition,
     windowRect: windowRect, clientOrigin: clientOrigin, show: show, hide: hide, destroy: destroy,
     startMove: startMove, beginPaint: beginPaint, drawIcon: drawIcon, ended: ended,
+    announce: announce,
   });
 
-  return { dialogs: dialogs, desktop: desktop };
+  return { dialogs: dialogs, desktop: desktop, setDialogAccessible: setDialogAccessible,
+           statusOf: statusOf };
 })();

@@ -1,5 +1,5 @@
 // What a message box shows beyond a dialog's controls: the system's warning
-// sign, and its text as the box's description.
+// sign.
 
 var tobrelMessageBox = (function () {
   'use strict';
@@ -11,8 +11,6 @@ var tobrelMessageBox = (function () {
     svg.setAttribute('width', '32');
     svg.setAttribute('height', '32');
     svg.setAttribute('viewBox', '0 0 32 32');
-    svg.setAttribute('role', 'img');
-    svg.setAttribute('aria-label', 'Warning');
     const shape = (name, attributes) => {
       const s = document.createElementNS(ns, name);
       for (const k in attributes) s.setAttribute(k, attributes[k]);
@@ -24,15 +22,6 @@ var tobrelMessageBox = (function () {
     shape('rect', { x: '14.5', y: '23', width: '3', height: '3', fill: '#000' });
     return svg;
   }
-
-  function describeDialog(window, control) {
-    const d = tobrelFrame.dialogs.get(window);
-    const c = d.byHandle.get(control);
-    c.el.classList.add('tobrel-box-text');
-    d.frame.setAttribute('aria-describedby', c.el.id);
-  }
-
-  tobrelPage.describeDialog = describeDialog;
 
   return { warningSign: warningSign };
 })();
