@@ -72,6 +72,7 @@ AccessibleRecord AccessibleRecordOf(const Control& control) {
         case ItemKind::StaticText:
         case ItemKind::GroupBox:
             r.name = NameOf(control);
+            r.shortcut = ItemMnemonic(control);
             break;
         case ItemKind::PushButton:
             r.name = NameOf(control);

@@ -6,9 +6,10 @@
 //  - A label or group box is named by its text as it shows it, a push
 //    button by its caption; an edit by the label before it in template
 //    order or, failing that, the label just above it, which it is then
-//    labelled by. The key that leads to a control is its shortcut: a push
-//    button's mnemonic, or the mnemonic of the label that names an edit when
-//    the edit is the tab stop that mnemonic reaches.
+//    labelled by. The key that leads to a control is its shortcut: a label's,
+//    group box's or enabled push button's mnemonic, and for an edit the
+//    mnemonic of the label that names it when the edit is the tab stop that
+//    mnemonic reaches (USER32's MSAA gives label and field the same key).
 //  - A picture has no name. USER32 gives a picture static no text, and the
 //    pictures here are the program's logo, which says nothing the window's
 //    title does not: a reader skips an unnamed picture as decoration.

@@ -532,4 +532,71 @@ CONTRACT_CHECK(MessageBoxPlace,
     s.Run();
 }
 
+// What a screen reader learns of the controls, as MSAA tells it under Wine:
+// there its standard objects give an edit the role of text, named by the
+// label before it in template order with that label's mnemonic as its key,
+// and any other window its text without "&" as its name (their roles are
+// the generic client's there, so only the edits' are compared). One
+// departure: the About box's notice, whose label "WARNINGS:" comes after it,
+// is named by the label just above it, not by "Copyright (C) 2026" before it.
+constexpr long kRoleText = 42;  // ROLE_SYSTEM_TEXT
+
+struct Told {
+    int id;            // 0: the dialog itself
+    const char* name;  // null: not compared
+    long role;         // 0: not compared
+    const char* shortcut;
+    bool readOnly;
+};
+
+void ExpectTold(const Session& s, const std::vector<Told>& table) {
+    for (const Told& want : table) {
+        const HWND window = want.id ? s.Item(want.id) : s.Dialog();
+        const std::string what = want.id ? Name(window, s) : "the dialog";
+        const std::optional<target::AccessibleFacts> got = target::Accessible(window);
+        if (!got) {
+            Skip("this target tells no accessibility");
+            return;
+        }
+        if (want.name && got->name != want.name)
+            Fail(what + ": named \"" + got->name + "\", want \"" + want.name + "\"");
+        if (want.role) ExpectEq(got->role, want.role, what + ": role");
+        if (got->shortcut != want.shortcut)
+            Fail(what + ": shortcut \"" + got->shortcut + "\", want \"" + want.shortcut + "\"");
+        Expect(got->readOnly == want.readOnly,
+               what + (want.readOnly ? ": not read-only" : ": read-only"));
+    }
+}
+
+CONTRACT_CHECK(Accessible,
+               "assistive technology names each field by its label, with the label's key, and "
+               "each button and dialog by its text") {
+    {
+        Session s(IDD_MAIN);
+        s.Then([&] {
+            ExpectTold(
+                s, {{0, "Tobrel", 0, "", false},
+                    {IDC_ATTENUATION, "Cable Attenuation (actual value in dB):", kRoleText, "Alt+A",
+                     false},
+                    {IDC_INPUT_SWR, "Checked SWR at input of cable:", kRoleText, "Alt+S", false},
+                    {IDC_RESULT, "Actual antenna SWR:", kRoleText, "", true},
+                    {IDC_ABOUT, "About", 0, "", false},
+                    {IDCANCEL, "Exit", 0, "", false}});
+        });
+        s.Run();
+    }
+    Session s(IDD_ABOUT);
+    s.Then([&] {
+        ExpectTold(s, {{0, "About Tobrel", 0, "", false},
+                       {IDOK, "OK", 0, "", false},
+                       {IDC_NOTICE, nullptr, kRoleText, "", true},
+                       {IDC_ADDRESS,
+                        "For more information on this topic, visit Ulvanter's homepage at this "
+                        "address:",
+                        kRoleText, "", true},
+                       {IDC_COPY, "Copy", 0, "", false}});
+    });
+    s.Run();
+}
+
 }  // namespace contract

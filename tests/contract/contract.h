@@ -59,6 +59,18 @@ HWND OpenBox();
 // The clipboard's text, in the code page, CR LF as the target keeps it;
 // nothing where the target cannot read its clipboard back.
 std::optional<std::string> ClipboardText();
+
+// What assistive technology is told of a window, in MSAA's terms, the
+// reference's own: the role (ROLE_SYSTEM_*; 0 for none, a window it
+// leaves out), the name and keyboard shortcut in the code page, and states.
+struct AccessibleFacts {
+    long role = 0;
+    std::string name;
+    std::string shortcut;  // "Alt+A", or empty
+    bool readOnly = false, focusable = false, isDefault = false, unavailable = false;
+};
+// Nothing where the target cannot tell.
+std::optional<AccessibleFacts> Accessible(HWND window);
 }  // namespace target
 
 struct Message {

@@ -34,4 +34,8 @@ std::optional<std::string> ClipboardText() {
     return emulation::ToAnsi(nulldriver::ClipboardText());
 }
 
+std::optional<AccessibleFacts> Accessible(HWND window) {
+    return FactsOf(nulldriver::Accessible(window));
+}
+
 }  // namespace contract::target

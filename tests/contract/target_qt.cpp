@@ -1,6 +1,7 @@
 // The contract's adapter for the Qt driver, on the real toolkit (offscreen
 // or an X server): keys are Qt key events sent to the focused widget, as
 // the window system's would be; steps run from timers of the event loop.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -123,6 +124,24 @@ HWND OpenBox() {
 
 std::optional<std::string> ClipboardText() {
     return emulation::ToAnsi(QGuiApplication::clipboard()->text().toStdU16String());
+}
+
+// What Qt's accessibility tells of the widget; Qt's roles are MSAA's numbers.
+std::optional<AccessibleFacts> Accessible(HWND window) {
+    QWidget* widget = qtwin::testing::WidgetOf(window);
+    QAccessibleInterface* object = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    if (object == nullptr) return std::nullopt;
+    const auto ansi = [](const QString& text) { return emulation::ToAnsi(text.toStdU16String()); };
+    AccessibleFacts facts;
+    facts.role = static_cast<long>(object->role());
+    facts.name = ansi(object->text(QAccessible::Name));
+    facts.shortcut = ansi(object->text(QAccessible::Accelerator));
+    const QAccessible::State state = object->state();
+    facts.readOnly = state.readOnly;
+    facts.focusable = state.focusable;
+    facts.isDefault = state.defaultButton;
+    facts.unavailable = state.disabled;
+    return facts;
 }
 
 }  // namespace contract::target

@@ -4,6 +4,8 @@
 // page has no input waiting.
 #include <emscripten.h>
 
+#include <cstdint>
+
 #include "providers/emulation/embedded_res.h"
 #include "providers/emulation/window_model.h"
 #include "providers/web/dom_driver.h"
@@ -21,6 +23,36 @@ EM_JS(void, contract_setup, (), {
 });
 EM_JS(void, contract_press_key, (unsigned vk, int shift, int control, int alt), {
     window.tobrelContract.requests.push({ vk: vk, shift: !!shift, control: !!control, alt: !!alt });
+});
+// What assistive technology is told of a window, read from the page's
+// element as ARIA has it (the engines' own reading is tested in
+// tests/web): its role in MSAA's numbers, its name, shortcut and states
+// (bits: read-only, focusable, default, unavailable); -1 for no element.
+EM_JS(int, contract_accessible, (unsigned handle, char* name, int nameSize, char* shortcut,
+                                 int shortcutSize, int* states), {
+    let el = null;
+    for (const d of tobrelFrame.dialogs.values()) {
+        if (d.handle === handle) el = d.frame.getAttribute('role') ? d.frame : d.client;
+        const c = d.byHandle.get(handle);
+        if (c) el = c.el;
+    }
+    if (!el) return -1;
+    const tag = el.tagName;
+    const edit = tag === 'INPUT' || tag === 'TEXTAREA';
+    const role = el.getAttribute('role') || (edit ? 'textbox' : tag === 'BUTTON' ? 'button' :
+                                             tag === 'IMG' ? (el.alt ? 'img' : 'none') : 'text');
+    const roles = { textbox: 42, button: 43, group: 20, img: 40, dialog: 18, alertdialog: 18,
+                    text: 41, none: 0 };
+    const by = el.getAttribute('aria-labelledby');
+    let n = by ? by.split(' ').map((id) => document.getElementById(id).textContent).join(' ')
+               : el.getAttribute('aria-label');
+    if (n === null) n = tag === 'IMG' ? el.alt : edit ? "" : el.textContent;
+    stringToUTF8(n, name, nameSize);
+    stringToUTF8(el.getAttribute('aria-keyshortcuts') || "", shortcut, shortcutSize);
+    const disabled = !!el.disabled || el.getAttribute('aria-disabled') === 'true';
+    HEAP32[states >> 2] = (el.readOnly ? 1 : 0) | ((edit || tag === 'BUTTON') && !disabled ? 2 : 0) |
+                          (el.classList.contains('tobrel-default') ? 4 : 0) | (disabled ? 8 : 0);
+    return role in roles ? roles[role] : 10;
 });
 // clang-format on
 
@@ -55,5 +87,23 @@ HWND OpenBox() { return ModelOpenBox(); }
 
 // The page's clipboard is the browser's, read back only with the user's leave.
 std::optional<std::string> ClipboardText() { return std::nullopt; }
+
+std::optional<AccessibleFacts> Accessible(HWND window) {
+    char name[4096] = {}, shortcut[64] = {};
+    int states = 0;
+    const int role =
+        contract_accessible(static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(window)), name,
+                            sizeof name, shortcut, sizeof shortcut, &states);
+    if (role < 0) return std::nullopt;
+    AccessibleFacts facts;
+    facts.role = role;
+    facts.name = name;
+    facts.shortcut = shortcut;
+    facts.readOnly = states & 1;
+    facts.focusable = states & 2;
+    facts.isDefault = states & 4;
+    facts.unavailable = states & 8;
+    return facts;
+}
 
 }  // namespace contract::target

@@ -1,6 +1,8 @@
 // The contract's adapter for the real USER32 (under Wine, or Windows): keys
 // go in through SendInput as the keyboard's would, steps run from a timer
 // of the modal loop once no input is waiting.
+#include <oleacc.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +91,46 @@ std::optional<std::string> ClipboardText() {
     }
     CloseClipboard();
     return text;
+}
+
+// MSAA's own object for the window's client area, as a screen reader gets it.
+std::optional<AccessibleFacts> Accessible(HWND window) {
+    static const bool com = SUCCEEDED(CoInitialize(nullptr));
+    if (!com) return std::nullopt;
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&object))) ||
+        object == nullptr)
+        return std::nullopt;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    const auto text = [](BSTR b) {
+        std::string out;
+        if (b == nullptr) return out;
+        const int n = WideCharToMultiByte(CP_ACP, 0, b, -1, nullptr, 0, nullptr, nullptr);
+        if (n > 1) {
+            out.resize(static_cast<std::size_t>(n - 1));
+            WideCharToMultiByte(CP_ACP, 0, b, -1, out.data(), n, nullptr, nullptr);
+        }
+        SysFreeString(b);
+        return out;
+    };
+    AccessibleFacts facts;
+    VARIANT role{};
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) facts.role = role.lVal;
+    BSTR name = nullptr, shortcut = nullptr;
+    if (object->get_accName(self, &name) == S_OK) facts.name = text(name);
+    if (object->get_accKeyboardShortcut(self, &shortcut) == S_OK) facts.shortcut = text(shortcut);
+    VARIANT state{};
+    if (SUCCEEDED(object->get_accState(self, &state)) && state.vt == VT_I4) {
+        facts.readOnly = state.lVal & STATE_SYSTEM_READONLY;
+        facts.focusable = state.lVal & STATE_SYSTEM_FOCUSABLE;
+        facts.isDefault = state.lVal & STATE_SYSTEM_DEFAULT;
+        facts.unavailable = state.lVal & STATE_SYSTEM_UNAVAILABLE;
+    }
+    object->Release();
+    return facts;
 }
 
 }  // namespace contract::target

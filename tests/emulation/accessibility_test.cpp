@@ -82,8 +82,8 @@ class Accessibility : public ::testing::Test {
 TEST_F(Accessibility, EachControlHasOneRecordOfRoleNameShortcutAndState) {
     using R = AccessibleRole;
     const Row rows[] = {
-        {100, R::Group, u"Group", 0, 0, false, false, false, false, false, false},
-        {101, R::Label, u"Input value:", 0, 0, false, false, false, false, false, false},
+        {100, R::Group, u"Group", 0, u'g', false, false, false, false, false, false},
+        {101, R::Label, u"Input value:", 0, u'i', false, false, false, false, false, false},
         // The label's mnemonic leads to the edit: it is the edit's shortcut.
         {102, R::Edit, u"Input value:", 101, u'i', true, false, false, false, false, false},
         {103, R::Label, u"Answer:", 0, 0, false, false, false, false, false, false},
@@ -97,7 +97,7 @@ TEST_F(Accessibility, EachControlHasOneRecordOfRoleNameShortcutAndState) {
         {108, R::PushButton, u"Stop", 0, 0, false, false, false, true, false, false},
         // A picture has no name.
         {109, R::Picture, u"", 0, 0, false, false, false, false, false, false},
-        {110, R::Label, u"Far label", 0, 0, false, false, false, false, false, false},
+        {110, R::Label, u"Far label", 0, u'f', false, false, false, false, false, false},
         // Named by the label before it, but the label's mnemonic reaches
         // the button in between: no shortcut.
         {112, R::Edit, u"Far label", 110, 0, true, false, false, false, false, false},
