@@ -7,6 +7,7 @@ The same cases run in every engine (engines.py).
 import functools
 import http.server
 import math
+import os
 import shutil
 import sys
 import tempfile
@@ -778,6 +779,49 @@ class Accessibility(PageTest):
         self.assertFalse(pg.exists(p.status(p.ABOUT) + ":not(:empty)"))
         self.assertTrue(pg.accessible(p.client(p.ABOUT), "dialog", "About Tobrel"))
         self.assertEqual(pg.js("return window.__spoken.length"), 1)
+
+
+    # axe-core's checks of WCAG 2.1 A and AA, in the engine, on what is shown.
+    AXE_RUN = ("return axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa',"
+               " 'wcag21a', 'wcag21aa'] } }).then((r) => r.violations.map((v) => v.id + ': ' +"
+               " v.nodes.map((n) => n.target.join(' ')).join(', ')))")
+
+    def axe_violations(self):
+        pg = self.page
+        if not pg.js("return typeof axe === 'object'"):
+            source = (Path(os.environ["TOBREL_NPM_DIR"]) / "node_modules" / "axe-core" /
+                      "axe.min.js").read_text(encoding="utf-8")
+            # As the script run itself: the page's policy allows no eval.
+            self.assertEqual(pg.js(source + "\n;return typeof window.axe"), "object")
+        return pg.engine.js_await(self.AXE_RUN)
+
+    def test_axe_finds_nothing_in_either_window_or_in_an_error(self):
+        pg = self.page
+        self.assertEqual(self.axe_violations(), [], "the main window")
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        self.assertEqual(self.axe_violations(), [], "the About box over the main window")
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        pg.alt("s")
+        pg.keys(Key.BACKSPACE)
+        self.wait_value(p.RESULT, "Wrong data!")
+        self.assertEqual(self.axe_violations(), [], "a result that is an error")
+
+    def test_axe_finds_nothing_at_a_phones_width(self):
+        pg = self.page
+        try:
+            pg.engine.resize(360, 740)
+        except engines.Unsupported as why:
+            self.skipTest(str(why))
+        try:
+            pg.open()
+            self.assertEqual(self.axe_violations(), [], "the main window")
+            pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+            pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+            self.assertEqual(self.axe_violations(), [], "the About box")
+        finally:
+            pg.engine.resize(*engines.VIEWPORT)
 
 
 class Typing(PageTest):
