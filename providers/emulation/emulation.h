@@ -6,8 +6,10 @@
 //
 //   window_model.h     the windows behind the handles: dialogs and controls,
 //                      their messages, notifications, keyboard, system menu,
-//                      modal runs and accessible names (USER32's calls over
-//                      it in user32.cpp)
+//                      modal runs (USER32's calls over it in user32.cpp)
+//   accessibility.h    what assistive technology is told of each dialog and
+//                      control, and which of the program's changes are
+//                      announced
 //   driver.h           what a toolkit does for the window model
 //   resource_file.h    the compiled .res image: entries found by type and
 //                      name (ResourceId::FromArgument reads a Win32 name
