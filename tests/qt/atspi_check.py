@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """What a screen reader learns of the main window through AT-SPI.
 
-    atspi_check.py <path to Tobrel>
+    atspi_check.py <path to Tobrel> <path to the equality probe>
 
 Run on an X display with a window manager, inside a session bus of its own
 (atspi_x11.sh sets that up). Starts the program with Qt's accessibility
 bridge on, checks the fields' labels and mnemonics and the picture's name,
-types as a user would, and checks that the new result reaches the reader.
+types as a user would, checks that the new result reaches the reader, and
+that the alert is one, described by its text (the probe gives the
+attenuation that brings it).
 Ends with "N passed, M failed".
 """
 import os
@@ -84,6 +86,8 @@ def type_text(text):
 ATTENUATION = "Cable Attenuation (actual value in dB):"
 SWR = "Checked SWR at input of cable:"
 RESULT = "Actual antenna SWR:"
+ALERT = ("Internal Equation error, possibly due to incorrect data. "
+         "Check your data and change if necessry.")
 
 events = []
 pyatspi.Registry.registerEventListener(events.append, "object:text-changed:insert",
@@ -170,6 +174,28 @@ try:
         except Exception as error:
             got = str(error)[:60]
         check("the last character", ("7", 3, 4), got)
+
+        # The message box is an alert, named by its title and described by
+        # its text, its warning sign a picture without a name.
+        exact = subprocess.run([sys.argv[2]], capture_output=True, text=True,
+                               check=True).stdout.strip()
+        key("alt+s")
+        type_text("3")
+        key("alt+a")
+        type_text(exact)
+
+        def alert():
+            return find(app, "alert", "Tobrel")
+
+        box = alert() if pump_until(lambda: alert() is not None) else None
+        check("the alert is there", True, box is not None)
+        if box is not None:
+            check("the alert's description", ALERT, box.description)
+            check("the alert's warning sign", [""],
+                  [c.name for c in box if c.getRoleName() == "image"])
+            key("Return")
+            pump_until(lambda: alert() is None)
+            check("Enter closes the alert", None, alert())
         key("Escape")
         try:
             ended = program.wait(timeout=10) == 0

@@ -3,11 +3,12 @@
 # under Xvfb and openbox and on a session bus of its own, which starts the
 # accessibility bus and registry and takes them down at the end.
 #
-#   atspi_x11.sh <path to Tobrel>
+#   atspi_x11.sh <path to Tobrel> <path to the equality probe>
 #
 # Needs dbus (dbus-run-session), at-spi2-core and python3-pyatspi.
 set -u
 program=$1
+probe=$2
 here=$(dirname "$0")
 # shellcheck source=../../tools/lib/harness.sh
 . "$here/../../tools/lib/harness.sh"
@@ -19,7 +20,7 @@ start_window_manager || exit 1
 unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$tmp
 # The buses' own chatter goes to a file, shown when the check fails.
-dbus-run-session -- /usr/bin/python3 "$here/atspi_check.py" "$program" 2>"$tmp/bus.log"
+dbus-run-session -- /usr/bin/python3 "$here/atspi_check.py" "$program" "$probe" 2>"$tmp/bus.log"
 status=$?
 [ "$status" -eq 0 ] || grep -v -e 'fd limit' -e 'Activating service' -e 'Successfully activated' \
     "$tmp/bus.log" | head -n 20
