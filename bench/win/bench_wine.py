@@ -186,6 +186,7 @@ class Start:
         self.partial_frames = 0
         self.frames = []  # (ms, pixels)
         self.rect = None
+        self.round = None
 
 
 def start_once(screen, env, exe, settle_ms, picture, log_path):
@@ -338,10 +339,19 @@ def report(names, results, rounds):
             return (statistics.median([figure(s) for s in r]) /
                     statistics.median([figure(s) for s in bare]))
 
-        print(f"  {name} / bare, medians: complete window {ratio(lambda s: s.complete):.3f}, "
-              f"first pixels {ratio(lambda s: s.first_pixels):.3f}; first pixels to complete "
-              f"window {statistics.median([s.complete - s.first_pixels for s in r]):.1f} ms "
-              f"(bare {statistics.median([s.complete - s.first_pixels for s in bare]):.1f})")
+        # Alternating, each round has both: the rounds' own ratios follow
+        # the machine's load less than the ratio of the medians does.
+        bare_of_round = {s.round: s for s in bare}
+        rounds = [(s.complete, bare_of_round[s.round].complete) for s in r
+                  if s.round in bare_of_round]
+        print(f"  {name} / bare: complete window {ratio(lambda s: s.complete):.3f} (medians), "
+              f"{statistics.median(a / b for a, b in rounds):.3f} (median of the rounds' "
+              f"ratios); first pixels {ratio(lambda s: s.first_pixels):.3f} (medians)")
+        print(f"  {name}: first pixels to complete window "
+              f"{statistics.median([s.complete - s.first_pixels for s in r]):.1f} ms, bare "
+              f"{statistics.median([s.complete - s.first_pixels for s in bare]):.1f} (medians); "
+              f"fastest complete window {min(s.complete for s in r):.1f} ms, bare "
+              f"{min(s.complete for s in bare):.1f}")
     print("  load average (1 min) at the end: %.1f on %d processors" % (os.getloadavg()[0],
                                                                       os.cpu_count()))
 
@@ -417,6 +427,7 @@ def measure(args, programs, names, wm):
                     if args.frames:
                         save_frames(args.frames, f"{wm}-{name}", round_no + 1, run)
                     if round_no >= 0:
+                        run.round = round_no
                         results[name].append(run)
         finally:
             screen.close()
