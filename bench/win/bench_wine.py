@@ -252,8 +252,12 @@ def follow(screen, run, start, settle_ms, picture, deadline):
             if time.monotonic_ns() >= deadline:
                 raise RuntimeError("the window did not settle within 20 s" +
                                    (" as the first start's" if picture else ""))
-            if picture is None or (run.frames and run.frames[-1][1] == picture):
-                break
+            if run.frames and (picture is None or run.frames[-1][1] == picture):
+                if screen.pixels(run.rect) == run.frames[-1][1]:
+                    break
+                # Drawn just now: its report is on the way.
+                quiet_until = time.monotonic_ns() + settle_ms * MS
+                continue
             quiet_until = deadline
             continue
         if not drawn_in(event, run.rect):
@@ -262,8 +266,7 @@ def follow(screen, run, start, settle_ms, picture, deadline):
         if run.first_pixels is None:
             run.first_pixels = (last_ns - start) / MS
         # The drawing reported meanwhile goes into the same frame.
-        while screen.pending():
-            more = screen.next(deadline)
+        while (more := screen.next(0)) is not None:
             if drawn_in(more, run.rect):
                 last_ns = more.read_ns
         serial = screen.next_serial()
@@ -275,8 +278,7 @@ def follow(screen, run, start, settle_ms, picture, deadline):
         # read the pixels is in this frame too, which is then as late as the
         # read; the drawing after it makes the next frame.
         frame_ns = last_ns
-        while screen.pending():
-            more = screen.next(deadline)
+        while (more := screen.next(0)) is not None:
             if not drawn_in(more, run.rect):
                 continue
             if more.serial >= serial:
@@ -285,11 +287,7 @@ def follow(screen, run, start, settle_ms, picture, deadline):
             frame_ns = sent_ns
         run.frames.append(((frame_ns - start) / MS, pixels))
         quiet_until = time.monotonic_ns() + settle_ms * MS
-    if not run.frames:
-        raise RuntimeError("nothing was drawn into the window")
     final = run.frames[-1][1]
-    if screen.pixels(run.rect) != final:
-        raise RuntimeError("the window changed with no drawing reported")
     for ms, pixels in run.frames:
         if pixels == final:
             run.complete = ms

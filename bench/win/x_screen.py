@@ -162,7 +162,7 @@ class Screen:
 
     def next(self, deadline_ns):
         """The next event of interest (Mapped, Destroyed, Drawn), or None once
-        deadline_ns has passed."""
+        deadline_ns has passed (at once with 0, when none has arrived)."""
         if self._unread is not None:
             event, self._unread = self._unread, None
             return event
@@ -190,10 +190,6 @@ class Screen:
     def unread(self, event):
         """Makes event the next one next() returns."""
         self._unread = event
-
-    def pending(self):
-        """Whether an event has arrived and not been read yet."""
-        return self._unread is not None or self._x.XPending(self._dpy) > 0
 
     def geometry(self, window):
         """(x, y, width, height) of a shown window on the screen, or None."""
