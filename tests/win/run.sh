@@ -164,6 +164,18 @@ wrapper_starts_it() {
 }
 check "tools/win/wine-run.sh shows the window; Escape ends it" wrapper_starts_it
 
+echo "== the start benchmark, as a smoke test"
+# bench/win/bench_wine.py on its own X server and prefix, for one counted
+# round: it finds each program's window and its complete picture, the same
+# for both. How fast is not checked.
+bench_finds_the_window() {
+  timeout 300 /usr/bin/python3 "$root/bench/win/bench_wine.py" --rounds 1 --wm none "$build" \
+    >"$tmp/bench.out" 2>&1 || { cat "$tmp/bench.out"; return 1; }
+  [ "$(grep -cE '^(program|bare) +[0-9.]+ .* 1$' "$tmp/bench.out")" -eq 2 ] ||
+    { cat "$tmp/bench.out"; return 1; }
+}
+check "bench_wine.py finds Tobrel.EXE's and the bare dialog's complete window" bench_finds_the_window
+
 echo "== installer"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 setup=$tmp/packages/Tobrel-$version-setup.exe
