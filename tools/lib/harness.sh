@@ -99,9 +99,11 @@ count_results() {
 }
 
 # harness_summary: the closing line; the status says whether all passed.
+# A run that counted no check at all fails: it tested nothing.
 harness_summary() {
+  [ $((harness_passed + harness_failed)) -gt 0 ] || echo "no check ran"
   echo "$harness_passed passed, $harness_failed failed"
-  [ "$harness_failed" -eq 0 ]
+  [ "$harness_failed" -eq 0 ] && [ "$harness_passed" -gt 0 ]
 }
 
 # wait_until COMMAND...: retries COMMAND every 0.1 s until it succeeds, for

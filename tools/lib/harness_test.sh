@@ -57,6 +57,10 @@ counting_cases=(
   "1 passed, 1 failed|1|check_equal same x x; check_equal differ x y; harness_summary"
   "0 passed, 2 failed|1|show a false; check b false; harness_summary"
   "1 passed, 1 failed|1|harness_pass a; harness_fail b; harness_summary"
+  # Nothing counted is a failure, not a pass: no check ran.
+  "0 passed, 0 failed|1|harness_summary"
+  "0 passed, 0 failed|1|count_results <<<'0 passed, 0 failed'; harness_summary"
+  "1 passed, 0 failed|0|count_results <<<'0 passed, 0 failed'; check a true; harness_summary"
 )
 closes_with() { last_line_is "$1" && status_is "$2"; }
 for row in "${counting_cases[@]}"; do
@@ -85,7 +89,7 @@ cleaned_up() {
   dir=$(sed -n 1p "$log")
   [ -n "$dir" ] && [ ! -e "$dir" ] && [ "$(sed -n 2p "$log")" = first ] && status_is "$1"
 }
-for ending in "exit 3|3" "kill -TERM \$\$; sleep 5|143" "false|1" "harness_summary|0"; do
+for ending in "exit 3|3" "kill -TERM \$\$; sleep 5|143" "false|1" "check a true; harness_summary|0"; do
   body=${ending%|*}
   want=${ending#*|}
   rm -f "$log"
