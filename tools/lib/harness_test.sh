@@ -112,5 +112,30 @@ expect "wait_until retries until the condition holds" has_lines "tries 3"
 expect "wait_for_output gives the wanted output" has_lines "got 3"
 expect "  or, once its tries are over, the last one" has_lines "then 3"
 
+# Confined X servers: with TOBREL_X_DISPLAYS the server takes the lowest
+# free display of that range, the next one when the first is taken, and a
+# value that is no range is refused.
+base=$((500 + $$ % 400))
+while [ -e "/tmp/.X$base-lock" ] || [ -e "/tmp/.X$((base + 1))-lock" ]; do base=$((base + 2)); done
+range="$base-$((base + 1))"
+xvfb_case() {
+  run_case "start_xvfb 320x200x24 && echo \"on \$DISPLAY\" && xdpyinfo >/dev/null && echo answers
+harness_summary"
+}
+TOBREL_X_DISPLAYS=$range xvfb_case
+expect "TOBREL_X_DISPLAYS=$range: the server is on :$base" has_lines "on :$base" "answers"
+Xvfb ":$base" -screen 0 320x200x24 -nolisten tcp >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 100); do [ -e "/tmp/.X$base-lock" ] && break; sleep 0.1; done
+TOBREL_X_DISPLAYS=$range xvfb_case
+expect "  and on :$((base + 1)) while :$base is taken" has_lines "on :$((base + 1))" "answers"
+kill "$holder"
+wait "$holder" 2>/dev/null
+for value in "$base" "$((base + 1))-$base" "x-y"; do
+  TOBREL_X_DISPLAYS=$value run_case "start_xvfb || echo refused"
+  expect "TOBREL_X_DISPLAYS=$value is refused" has_lines \
+    "TOBREL_X_DISPLAYS=$value is not a range FIRST-LAST" refused
+done
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
