@@ -9,7 +9,8 @@
 # (after `tools/install-deps.sh package`).
 #
 # TOBREL_BUILD_DIR names another build folder than build/ (the test command
-# builds this stage in a folder of its own).
+# builds this stage in a folder of its own); CMAKE_BUILD_PARALLEL_LEVEL caps
+# the parallel jobs (all processors unless set), as for `cmake --build`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_only=""
@@ -21,5 +22,5 @@ build=${TOBREL_BUILD_DIR:-build}
 bash tools/install-deps.sh run
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOBREL_TESTS=OFF -DTOBREL_BENCH=OFF
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 [ -n "$build_only" ] || exec "$build/app/Tobrel" "$@"
