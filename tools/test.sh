@@ -41,13 +41,15 @@ report_times() {
 }
 trap report_times EXIT
 
-# The user's build folders (every build* folder here but the test's own)
-# and the installed packages, to be found as they were at the end.
+# The user's build folders (every build* folder here but the test's own, and
+# other test runs' build-test*) and the installed packages, to be found as
+# they were at the end.
 user_state() {
   local dir
   for dir in build*/; do
     dir=${dir%/}
     [ -d "$dir" ] || continue
+    case $dir in build-test*) continue ;; esac
     # Not the test's own folder, nor one that holds it.
     case $tests/ in "$(realpath "$dir")"/*) continue ;; esac
     echo "== $dir"
