@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README at its word: in a fresh clone of the last commit, runs
 # every shell block of README.md and then of docs/testing.md, in order and
-# as written, each from the clone's top folder, and stops at the first that
-# fails. Meant for a fresh Debian 12 system (as root, or as a user with
+# as written (the one that clones first), each from the clone's top folder,
+# and stops at the first that fails. Meant for a fresh Debian 12 system (as root, or as a user with
 # sudo): it installs what the blocks install, tobrel included.
 #
 #   tools/readme-check.sh [--no-test-command] [WORK_DIR]
@@ -74,7 +74,8 @@ if [ "$(id -u)" -eq 0 ] && ! command -v sudo >/dev/null; then
   chmod +x "$bin/sudo"
 fi
 
-# What the blocks run with: the wrappers below, sourced by each.
+# What the blocks run with: the wrappers below, sourced by each (under
+# set -e, so every command that may fail says what then).
 cat >"$work/prelude.sh" <<'SH'
 # shows_window SECONDS COMMAND...: COMMAND shows a window titled Tobrel within
 # SECONDS; Escape then ends it, and COMMAND with it.
@@ -84,13 +85,13 @@ shows_window() {
   setsid "$@" &
   pid=$!
   while [ -z "$window" ] && [ "$waited" -lt "$seconds" ] && kill -0 "$pid" 2>/dev/null; do
-    window=$(xdotool search --onlyvisible --name '^Tobrel$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name '^Tobrel$' 2>/dev/null | head -n 1) || true
     [ -n "$window" ] || { sleep 1; waited=$((waited + 1)); }
   done
   if [ -z "$window" ]; then
     echo "readme-check: no window titled Tobrel from: $*" >&2
-    kill -- -"$pid" 2>/dev/null
-    wait "$pid"
+    kill -- -"$pid" 2>/dev/null || true
+    wait "$pid" || true
     return 1
   fi
   echo "readme-check: window $window titled Tobrel, from: $*"
@@ -99,8 +100,8 @@ shows_window() {
   for waited in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 1; done
   if kill -0 "$pid" 2>/dev/null; then
     echo "readme-check: still running 30 s after Escape: $*" >&2
-    kill -- -"$pid" 2>/dev/null
-    wait "$pid"
+    kill -- -"$pid" 2>/dev/null || true
+    wait "$pid" || true
     return 1
   fi
   wait "$pid"
@@ -125,8 +126,8 @@ PY
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.5
   done
-  kill -- -"$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  kill -- -"$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
   if [ "$status" -eq 0 ]; then
     echo "readme-check: $url served the web app and its manifest; server stopped"
   else
@@ -141,11 +142,11 @@ SH
 prepared() {
   {
     printf '. %q\n' "$work/prelude.sh"
-    sed -e 's|^bash tools/run\.sh\( \|$\)|shows_window 1800 bash tools/run.sh\1|' \
-      -e 's|^tools/win/wine-run\.sh\( \|$\)|shows_window 300 tools/win/wine-run.sh\1|' \
-      -e 's|^\(python3 -m http\.server .*--bind \([0-9.]*\) \([0-9]*\)\( .*\)\?\)$|serves http://\2:\3/ \1|' \
+    sed -e 's@^bash tools/run\.sh\( \|$\)@shows_window 1800 bash tools/run.sh\1@' \
+      -e 's@^tools/win/wine-run\.sh\( \|$\)@shows_window 300 tools/win/wine-run.sh\1@' \
+      -e 's@^\(python3 -m http\.server .*--bind \([0-9.]*\) \([0-9]*\)\( .*\)\?\)$@serves http://\2:\3/ \1@' \
       "$1" |
-      if [ -n "$test_command" ]; then cat; else sed 's|^bash tools/test\.sh\( \|$\)|: left out: &|'; fi
+      if [ -n "$test_command" ]; then cat; else sed 's@^bash tools/test\.sh\( \|$\)@: left out: &@'; fi
   } >"${1%.sh}.run.sh"
 }
 
@@ -203,7 +204,10 @@ check "the last commit, to clone" make_origin
 blocks=$(extract_blocks "$source_dir/README.md" "$source_dir/docs/testing.md")
 echo "$blocks shell blocks"
 started=$SECONDS
-for n in $(seq "$blocks"); do
+# The clone block first: the two commands at the top run in the clone too.
+clone_block=$(grep -l 'git clone' "$work"/block-*.sh | head -n 1 | sed 's/.*block-0*\([0-9]*\)\.sh/\1/')
+[ -n "$clone_block" ] || harness_fail "a block that clones the repository"
+for n in ${clone_block:-} $(seq "$blocks" | grep -vx "${clone_block:-0}"); do
   [ "$harness_failed" -eq 0 ] || break
   from=$(cat "$(printf '%s/block-%02d.from' "$work" "$n")")
   show "block $n ($from): $(head -n 1 "$(printf '%s/block-%02d.sh' "$work" "$n")")" run_block "$n"
