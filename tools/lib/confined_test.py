@@ -6,8 +6,10 @@ never take the same port, and a value that is no range is refused.
 """
 import http.server
 import os
+import socket
 import subprocess
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -18,10 +20,34 @@ import confined  # noqa: E402
 
 def free_displays(count):
     """The first of COUNT displays in a row that no X server holds."""
-    first = 500 + os.getpid() % 400
+    first = 1000 + os.getpid() % 200 * count  # apart from another run's
     while any(Path("/tmp/.X%d-lock" % (first + i)).exists() for i in range(count)):
         first += count
     return first
+
+
+def free_ports(count):
+    """The first of COUNT ports in a row that nothing listens on, below the
+    system's range for outgoing connections (32768 on)."""
+    first = 20000 + os.getpid() % 1000 * count
+    while True:
+        try:
+            for port in range(first, first + count):
+                with socket.socket() as probe:
+                    probe.bind(("127.0.0.1", port))
+            return first
+        except OSError:
+            first = 20000 + (first - 20000 + count) % 12000
+
+
+def answers(display):
+    """Returns once the X server of DISPLAY accepts connections."""
+    for _ in range(200):
+        if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            return
+        time.sleep(0.05)
+    raise AssertionError("no X server answers on " + display)
 
 
 class Confined(unittest.TestCase):
@@ -50,6 +76,7 @@ class Displays(Confined):
         holder = subprocess.Popen(["Xvfb", ":%d" % first, "-nolisten", "tcp"],
                                   stderr=subprocess.DEVNULL)
         try:
+            answers(":%d" % first)
             xvfb, display = confined.start_xvfb(["-nolisten", "tcp"], stderr=subprocess.DEVNULL)
             try:
                 self.assertEqual(display, ":%d" % (first + 1))
@@ -58,16 +85,16 @@ class Displays(Confined):
                 with self.assertRaisesRegex(RuntimeError, "no free display"):
                     confined.start_xvfb(["-nolisten", "tcp"], stderr=subprocess.DEVNULL)
             finally:
-                xvfb.kill()
+                xvfb.terminate()
                 xvfb.wait()
         finally:
-            holder.kill()
+            holder.terminate()
             holder.wait()
 
 
 class Ports(Confined):
     def test_servers_and_drivers_stay_in_the_range_and_apart(self):
-        first = 47000 + os.getpid() % 1000 * 8
+        first = free_ports(8)
         os.environ["TOBREL_PORTS"] = "%d-%d" % (first, first + 7)
         # Another process holds the top port of the range: it is passed over.
         other = subprocess.Popen([sys.executable, "-c", (

@@ -184,7 +184,7 @@ start_xvfb() {
     Xvfb $candidate -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp \
       3>"$fifo" >"$harness_dir/xvfb.log" 2>&1 &
     harness_xvfb_pid=$!
-    at_exit kill "$harness_xvfb_pid"
+    at_exit harness_stop "$harness_xvfb_pid"
     # Empty when the server ended first: its display was taken.
     read -r -t 30 display <"$fifo"
     rm -f "$fifo"
@@ -198,6 +198,13 @@ start_xvfb() {
     return 1
   fi
   export DISPLAY=:$display
+}
+
+# harness_stop PID: ends a process the script started and waits until it has
+# (an X server, once its display is free again).
+harness_stop() {
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
 }
 
 # start_window_manager: openbox on $DISPLAY, in a clean environment; returns

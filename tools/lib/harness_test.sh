@@ -115,7 +115,8 @@ expect "  or, once its tries are over, the last one" has_lines "then 3"
 # Confined X servers: with TOBREL_X_DISPLAYS the server takes the lowest
 # free display of that range, the next one when the first is taken, and a
 # value that is no range is refused.
-base=$((500 + $$ % 400))
+# Two displays of their own, apart from those of another run of this test.
+base=$((500 + $$ % 200 * 2))
 while [ -e "/tmp/.X$base-lock" ] || [ -e "/tmp/.X$((base + 1))-lock" ]; do base=$((base + 2)); done
 range="$base-$((base + 1))"
 xvfb_case() {
@@ -126,7 +127,18 @@ TOBREL_X_DISPLAYS=$range xvfb_case
 expect "TOBREL_X_DISPLAYS=$range: the server is on :$base" has_lines "on :$base" "answers"
 Xvfb ":$base" -screen 0 320x200x24 -nolisten tcp >/dev/null 2>&1 &
 holder=$!
-for _ in $(seq 100); do [ -e "/tmp/.X$base-lock" ] && break; sleep 0.1; done
+# Taken once it answers (killed sooner, it would leave its lock behind).
+holder_answers() {
+  local _
+  for _ in $(seq 100); do
+    xdpyinfo -display ":$base" >/dev/null 2>&1 && return 0
+    kill -0 "$holder" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+out="" status=0
+expect "an X server of the test's own takes :$base (the case's own has ended)" holder_answers
 TOBREL_X_DISPLAYS=$range xvfb_case
 expect "  and on :$((base + 1)) while :$base is taken" has_lines "on :$((base + 1))" "answers"
 kill "$holder"
