@@ -10,7 +10,10 @@
 #     git work tree (not a folder inside someone else's);
 #   - the release time a source release carries in its file
 #     SOURCE_DATE_EPOCH (package_source writes it), for a build from the
-#     unpacked tarball, with or without git.
+#     unpacked tarball, with or without git;
+#   - the commit time that `git archive` (a code host's download of a
+#     commit) writes into cmake/commit_time (export-subst in
+#     .gitattributes); in a clone the file holds the placeholder.
 #   The linker takes it for the Windows executable's time stamp, CPack for
 #   every time in the packages (see packaging/cpack_options.cmake.in), the
 #   page for its font's modification time (providers/web).
@@ -48,12 +51,17 @@ else()
     file(STRINGS ${PROJECT_SOURCE_DIR}/SOURCE_DATE_EPOCH _epoch LIMIT_COUNT 1)
     set(_epoch_from "the release's file SOURCE_DATE_EPOCH")
   endif()
+  if(NOT _epoch MATCHES "^[0-9]+$" AND EXISTS ${PROJECT_SOURCE_DIR}/cmake/commit_time)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/commit_time _epoch LIMIT_COUNT 1)
+    set(_epoch_from "the commit time in cmake/commit_time (git archive)")
+  endif()
 endif()
 if(_epoch MATCHES "^[0-9]+$")
   message(STATUS "Source time: ${_epoch}, from ${_epoch_from}")
 else()
   message(WARNING "Neither SOURCE_DATE_EPOCH, nor a git commit, nor a release's file "
-                  "SOURCE_DATE_EPOCH: build times end up in the products")
+                  "SOURCE_DATE_EPOCH, nor a commit time from git archive: build times end up "
+                  "in the products")
   set(_epoch "")
 endif()
 set(TOBREL_SOURCE_DATE_EPOCH "${_epoch}")

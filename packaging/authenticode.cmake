@@ -5,6 +5,10 @@
 #   TOBREL_SIGN_KEY            its private key, PEM or DER
 #   TOBREL_SIGN_PASSWORD_FILE  optional: a file holding the key's password
 #
+# A relative path is taken from the folder cpack runs in: the one the user
+# ran it in (`cpack --config build-win/CPackConfig.cmake`), the build folder
+# for its package target.
+#
 # Before packing (CPACK_PRE_BUILD_SCRIPTS) it signs every program staged for
 # the package, so the zip and the installer hold a signed Tobrel.EXE; after
 # packing (CPACK_POST_BUILD_SCRIPTS, once the packages are normalized) it
@@ -23,12 +27,27 @@ if(_cert STREQUAL "" OR _key STREQUAL "")
   message(FATAL_ERROR "Authenticode signing needs both TOBREL_SIGN_CERT and TOBREL_SIGN_KEY "
     "(have TOBREL_SIGN_CERT='${_cert}', TOBREL_SIGN_KEY='${_key}')")
 endif()
-foreach(_file IN ITEMS "${_cert}" "${_key}" "${_password}")
-  if(NOT _file STREQUAL "" AND NOT EXISTS "${_file}")
-    message(FATAL_ERROR "Authenticode signing: no file ${_file}")
+execute_process(COMMAND pwd OUTPUT_VARIABLE _cwd OUTPUT_STRIP_TRAILING_WHITESPACE)
+foreach(_name IN ITEMS _cert _key _password)
+  set(_file "${${_name}}")
+  if(_file STREQUAL "")
+    continue()
   endif()
+  if(NOT IS_ABSOLUTE "${_file}")
+    set(_file "${_cwd}/${_file}")
+  endif()
+  if(NOT EXISTS "${_file}")
+    message(FATAL_ERROR "Authenticode signing: no file ${${_name}} (in ${_cwd})")
+  endif()
+  set(${_name} "${_file}")
 endforeach()
-if(NOT CPACK_TOBREL_OSSLSIGNCODE)
+# Looked for now, not only when the build was configured: it may have been
+# installed since.
+set(_osslsigncode "${CPACK_TOBREL_OSSLSIGNCODE}")
+if(NOT _osslsigncode)
+  find_program(_osslsigncode osslsigncode NO_CACHE)
+endif()
+if(NOT _osslsigncode)
   message(FATAL_ERROR "Authenticode signing needs osslsigncode (Debian: osslsigncode)")
 endif()
 
@@ -50,7 +69,7 @@ if(NOT _password STREQUAL "")
 endif()
 foreach(_program IN LISTS _programs)
   execute_process(
-    COMMAND ${CPACK_TOBREL_OSSLSIGNCODE} sign -certs "${_cert}" -key "${_key}" ${_password_options}
+    COMMAND ${_osslsigncode} sign -certs "${_cert}" -key "${_key}" ${_password_options}
             -h sha256 -n "${CPACK_NSIS_DISPLAY_NAME}" -i "${CPACK_PACKAGE_HOMEPAGE_URL}"
             -in "${_program}" -out "${_program}.signed"
     RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _out)

@@ -20,6 +20,9 @@ endif()
 install(FILES ${_readme} ${_licence} ${_news} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP NSIS)
+# In packages/, as the .deb of the native build, where tools/sign-release.sh
+# looks for them.
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 # The zip's name and folder; the installer's name is set per generator in
 # cpack_options.cmake.in.
 set(CPACK_PACKAGE_FILE_NAME Tobrel-${PROJECT_VERSION}-win32)

@@ -6,6 +6,9 @@
 #   tools/install-deps.sh windows   cross-build Tobrel.EXE, pack it (zip and
 #                                   installer) and run it under Wine
 #   tools/install-deps.sh web       build the page, Tobrel.html (Emscripten)
+#   tools/install-deps.sh sign      sign a release: Authenticode when packing
+#                                   (osslsigncode), OpenPGP (gpg), and openssl
+#                                   to make or look at a certificate
 #   tools/install-deps.sh test      every set above and the test tools: all
 #                                   builds, tests, checks (default)
 #   tools/install-deps.sh --print SET   prints the set's apt options and packages, installs nothing
@@ -74,6 +77,13 @@ web_packages=(
   terser
   node-jsdom
 )
+# Signing a release: the Windows programs' Authenticode signatures, the
+# OpenPGP signatures of tools/sign-release.sh, and openssl for the keys.
+sign_packages=(
+  osslsigncode
+  gnupg
+  openssl
+)
 # The test command on top of every set above: the source checks (git lists
 # the files, then the reproducible builds), the sanitizer and fuzzing builds,
 # GoogleTest and Google Benchmark, a second locale, the X desktop of the
@@ -82,7 +92,10 @@ web_packages=(
 # checks, GoogleTest's sources for the WebAssembly tests, the three browser
 # engines the page's tests run in (headless Chromium with its driver,
 # WebKitGTK's MiniBrowser with its WebDriver, and Firefox ESR, driven over
-# WebDriver BiDi by puppeteer-core, which npm brings), and the release's
+# WebDriver BiDi by puppeteer-core, which npm brings; Chromium's setuid
+# sandbox for a user without user namespaces), the package check's
+# dpkg-repack (it packs up a tobrel installed before, to put it back), and
+# the release's
 # signing and its checks (osslsigncode, gpg, and openssl for the throw-away
 # certificate), and the scalable icon drawn as desktops draw it (librsvg2-bin).
 test_packages=(
@@ -115,10 +128,12 @@ test_packages=(
   appstream
   desktop-file-utils
   lintian
+  dpkg-repack
   unzip
   googletest
   chromium
   chromium-driver
+  chromium-sandbox
   python3-selenium
   python3-pil
   webkit2gtk-driver
@@ -140,7 +155,7 @@ test_packages_bare=(
 )
 
 usage() {
-  echo "usage: $0 [--print|--print-bare] [run|package|windows|web|test]" >&2
+  echo "usage: $0 [--print|--print-bare] [run|package|windows|web|sign|test]" >&2
   exit 2
 }
 
@@ -160,9 +175,10 @@ case $set_name in
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") apt_options=() ;;
   web) packages=("${web_packages[@]}") ;;
+  sign) packages=("${sign_packages[@]}") ;;
   test)
     packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}"
-      "${web_packages[@]}" "${test_packages[@]}")
+      "${web_packages[@]}" "${sign_packages[@]}" "${test_packages[@]}")
     apt_options=()
     bare_packages=("${test_packages_bare[@]}")
     ;;

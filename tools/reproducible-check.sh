@@ -11,24 +11,62 @@
 # the release time, in name order, owned by no one and stamped with the
 # commit's time, and comes out the same when made elsewhere; the zip is in
 # name order; Tobrel.EXE's time stamp and the page font's modification time
-# are the commit's time, not the build's.
+# are the commit's time, not the build's. A third tree, what `git archive`
+# makes of the commit (a code host's download), built without git, gives
+# the same Tobrel.EXE and page.
 #
-#   tools/reproducible-check.sh
+#   tools/reproducible-check.sh [WORK_DIR]
 #
-# Uncommitted changes are not part of it: it builds what git has. Needs what
-# tools/install-deps.sh test installs. TOBREL_JOBS caps the parallel jobs
-# (all processors unless set). Ends with "N passed, M failed"; exits 1 if
-# anything failed.
+# Builds in a new folder inside WORK_DIR (made if need be; TMPDIR, else
+# /tmp, unless given), removed at the end. Uncommitted changes are not part
+# of it: it builds what git has. Needs what tools/install-deps.sh test
+# installs, and says first what of it is missing. TOBREL_JOBS caps the
+# parallel jobs (all processors unless set). Ends with "N passed, M failed";
+# exits 1 if anything failed.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 source_dir=$PWD
 jobs=${TOBREL_JOBS:-$(nproc)}
-# Six build trees run at once (three configurations in each source folder).
+# Seven build trees run at once (three configurations in each of the two
+# source folders, two in the archive's).
 tree_jobs=$(((jobs + 2) / 3))
 # shellcheck source=lib/harness.sh
 . "$source_dir/tools/lib/harness.sh"
-harness_init repro
+if [ $# -gt 0 ]; then
+  mkdir -p "$1" || exit 2
+  TMPDIR=$(realpath "$1") harness_init repro
+else
+  harness_init repro
+fi
 work=$harness_dir
+
+# The tools it calls, each with the Debian package that has it: without one
+# of them a comparison would fail for want of a tool, not of reproducibility.
+needed_programs=(
+  git:git cmake:cmake ninja:ninja-build c++:g++ i686-w64-mingw32-g++-win32:g++-mingw-w64-i686
+  makensis:nsis emcmake:emscripten dpkg-shlibdeps:dpkg-dev file:file tar:tar xz:xz-utils
+  unzip:unzip sha256sum:coreutils cmp:diffutils
+)
+needed_modules=(pefile:python3-pefile fontTools:python3-fonttools)
+tools_present() {
+  local entry missing=()
+  for entry in "${needed_programs[@]}"; do
+    command -v "${entry%%:*}" >/dev/null || missing+=("${entry##*:} (${entry%%:*})")
+  done
+  for entry in "${needed_modules[@]}"; do
+    /usr/bin/python3 -c "import ${entry%%:*}" 2>/dev/null ||
+      missing+=("${entry##*:} (Python's ${entry%%:*})")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "missing: ${missing[*]}"
+  echo "bash tools/install-deps.sh test installs them"
+  return 1
+}
+check "the tools it needs are installed" tools_present
+if [ "$harness_failed" -gt 0 ]; then
+  harness_summary
+  exit 1
+fi
 
 commit=$(git rev-parse HEAD)
 commit_time=$(git log -1 --format=%ct)
@@ -94,6 +132,17 @@ make_release() {
 check "clone the commit into $first" clone
 check "make the source release there (package_source)" make_release
 
+# What git archive makes of the commit, unpacked as a code host's download
+# is: no .git, the commit time only in the file git wrote it into.
+archived=$work/archive/tobrel-download
+unpack_archive() {
+  mkdir -p "$archived" &&
+    git -C "$first" archive --format=tar "$commit" | tar -x -C "$archived" &&
+    [ ! -e "$archived/.git" ] && [ ! -e "$archived/SOURCE_DATE_EPOCH" ] &&
+    echo "cmake/commit_time: $(cat "$archived/cmake/commit_time")"
+}
+check "git archive of the commit, unpacked into $archived" unpack_archive
+
 # A PATH with every program of this one but git.
 no_git_path=$work/bin-without-git
 mkdir -p "$no_git_path"
@@ -121,14 +170,37 @@ build_all "$first" >"$work/first.out" 2>&1 &
 first_build=$!
 build_elsewhere "$second" >"$work/second.out" 2>&1 &
 second_build=$!
+# The archive's tree: the program and the page, without git.
+build_archive() {
+  local dir=$1 status=0 pids=() pid
+  (cmake -S "$dir" -B "$dir/build-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTOBREL_TESTS=OFF &&
+    cmake --build "$dir/build-win" -j "$tree_jobs" --target tobrel) >"$dir.windows.log" 2>&1 &
+  pids+=($!)
+  (emcmake cmake -S "$dir" -B "$dir/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTOBREL_TESTS=OFF && cmake --build "$dir/build-web" -j "$tree_jobs" --target tobrel) \
+    >"$dir.web.log" 2>&1 &
+  pids+=($!)
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+  done
+  grep -h "Source time" "$dir".*.log
+  [ "$status" -eq 0 ] || { tail -n 30 "$dir".*.log; return 1; }
+  ! grep -A 3 "CMake Warning at cmake/reproducible.cmake" "$dir".*.log
+}
+PATH=$no_git_path build_archive "$archived" >"$work/archive.out" 2>&1 &
+archive_build=$!
 wait "$first_build"
 echo "$?" >"$work/first.status"
 wait "$second_build"
 echo "$?" >"$work/second.status"
-echo "both builds took $((SECONDS - started)) s"
+wait "$archive_build"
+echo "$?" >"$work/archive.status"
+echo "the builds took $((SECONDS - started)) s"
 built() { cat "$work/$1.out" && [ "$(cat "$work/$1.status")" = 0 ]; }
 check "build the clone in $first" built first
 check "build the unpacked release in $second (UTC+14, umask 002, no git)" built second
+show "build Tobrel.EXE and the page from the git archive in $archived (no git)" built archive
 
 same() {  # same RELATIVE_GLOB: the one file it names is identical in both builds
   local a b
@@ -142,10 +214,15 @@ same() {  # same RELATIVE_GLOB: the one file it names is identical in both build
 check "the native program is byte-identical" same build/app/Tobrel
 check "the .deb is byte-identical" same "build/packages/tobrel_*.deb"
 check "Tobrel.EXE is byte-identical" same build-win/app/Tobrel.EXE
-check "the Windows zip is byte-identical" same "build-win/Tobrel-*-win32.zip"
-check "the installer is byte-identical" same "build-win/Tobrel-*-setup.exe"
+check "the Windows zip is byte-identical" same "build-win/packages/Tobrel-*-win32.zip"
+check "the installer is byte-identical" same "build-win/packages/Tobrel-*-setup.exe"
 check "the page is byte-identical" same build-web/app/Tobrel.html
 check "the web app's zip is byte-identical" same "build-web/Tobrel-*-web.zip"
+from_archive() {  # from_archive RELATIVE_PATH: the clone's file and the archive's are identical
+  sha256sum "$first/$1" "$archived/$1" && cmp "$first/$1" "$archived/$1"
+}
+check "Tobrel.EXE from the git archive is byte-identical" from_archive build-win/app/Tobrel.EXE
+check "the page from the git archive is byte-identical" from_archive build-web/app/Tobrel.html
 
 # The source release: what git tracks and the release time, nothing else.
 release_lists_the_tracked_files() {
@@ -177,8 +254,8 @@ check "every entry has the commit's time and owner 0/0" release_time_everywhere
 release_elsewhere() {
   (umask 002 && TZ=XYZ-14 cmake --build "$first/build-win" --target package_source) \
     >"$work/release2.log" 2>&1 || { cat "$work/release2.log"; return 1; }
-  sha256sum "$first/build/packages/$tarball" "$first/build-win/$tarball"
-  cmp "$first/build/packages/$tarball" "$first/build-win/$tarball"
+  sha256sum "$first/build/packages/$tarball" "$first/build-win/packages/$tarball"
+  cmp "$first/build/packages/$tarball" "$first/build-win/packages/$tarball"
 }
 check "the source release is byte-identical made elsewhere" release_elsewhere
 
@@ -213,7 +290,7 @@ check "package_source in the unpacked release, without git, makes nothing" no_re
 # machine to another.
 zip_in_name_order() {
   local zip names
-  zip=$(compgen -G "$first/build-win/Tobrel-*-win32.zip") || return 1
+  zip=$(compgen -G "$first/build-win/packages/Tobrel-*-win32.zip") || return 1
   names=$(unzip -Z1 "$zip") || return 1
   echo "$names"
   [ "$names" = "$(LC_ALL=C sort <<<"$names")" ]

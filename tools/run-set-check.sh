@@ -8,6 +8,7 @@
 # - windows: Wine (32-bit), and no test tool that is not the Windows build's;
 # - web: Emscripten, and no browser, GoogleTest, Qt or Wine; the README's
 #   browser block names exactly this set;
+# - sign: the signing tools, and no test tool;
 # - test: the package of every program and Python module that the test
 #   command and its scripts call (as installed on this machine).
 #
@@ -81,6 +82,7 @@ test_programs=(
   identify compare strace dbus-run-session dbus-daemon weston locale-gen dpkg-shlibdeps file
   lintian appstreamcli desktop-file-validate unzip hardening-check rsvg-convert chromium
   chromedriver WebKitWebDriver firefox-esr npm osslsigncode gpg gpgconf openssl readelf
+  dpkg-repack
 )
 test_modules=(selenium pefile pyatspi fontTools)
 
@@ -141,7 +143,7 @@ configured_without_tests() {
 }
 
 # All five questions at once: each takes apt-get a while.
-for set in run package windows web test; do
+for set in run package windows web sign test; do
   pulled "$set" >/dev/null &
 done
 wait
@@ -157,6 +159,9 @@ check "the Windows set has Wine (32-bit), MinGW and NSIS" \
 show "the web set pulls in no browser, GoogleTest, Qt or Wine" lean web "$web_not"
 check "the web set has Emscripten, its node and fonttools" pulls web emscripten nodejs python3-fonttools
 check "the README's browser block names exactly the web set" readme_names_the_web_set
+show "the signing set pulls in no test tool, i386 package or locale" \
+  lean sign "$test_only|$windows_only|$web_only|qt6-.*|.*:i386"
+check "the signing set has osslsigncode, gpg and openssl" pulls sign osslsigncode gnupg openssl
 check "the test set has every program and module the tests call" test_set_has_the_test_tools
 
 check "a native build without tests looks for no test tool" configured_without_tests native cmake

@@ -5,7 +5,8 @@
                  [--no-session-bus] [--program NAME=PATH ...] BUILD_DIR
 
 For each window-manager setting (none, then openbox) the script starts its
-own Xvfb (-displayfd, -noreset) and, unless told not to, its own session bus
+own Xvfb (-noreset; on a display of TOBREL_X_DISPLAYS=FIRST-LAST when set)
+and, unless told not to, its own session bus
 (dbus-daemon --session), so that Qt finds one and does not try to launch
 one at every start. Then, R rounds, each program once per round, in a
 rotating order (program, bare, then bare, program...): tobrel_x11_probe
@@ -34,6 +35,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "lib"))
+import confined  # noqa: E402 (the displays a run may take: TOBREL_X_DISPLAYS)
+
 RC_FILE = os.path.join(HERE, "..", "..", "res", "tobrel.rc")
 # 8-point MS Sans Serif at 96 dpi, as the program draws it: 6 x 13 pixels.
 BASE_UNITS = (6, 13)
@@ -81,7 +85,7 @@ class Desktop:
                     if k not in ("QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY")}
         self.env["XDG_RUNTIME_DIR"] = self.runtime.name
         try:
-            self.env["DISPLAY"] = ":" + self._start_xvfb()
+            self.env["DISPLAY"] = self._start_xvfb()
             if session_bus:
                 self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
             if wm == "openbox":
@@ -107,18 +111,11 @@ class Desktop:
         return data.decode().strip()
 
     def _start_xvfb(self):
-        read, write = os.pipe()
-        try:
-            self._spawn(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
-                         "-screen", "0", "1024x768x24"], pass_fds=(write,),
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write)
-            write = -1
-            return self._read_line(read, "Xvfb")
-        finally:
-            os.close(read)
-            if write >= 0:
-                os.close(write)
+        process, display = confined.start_xvfb(
+            ["-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return display
 
     def _start_bus(self):
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address"],

@@ -40,6 +40,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "web"))
 from cold_chromium import ColdLoad, image, region  # noqa: E402
+import confined  # noqa: E402 (tools/lib, on the path once cold_chromium is imported)
 
 TOBREL = {"input": '[data-control-id="1000"]', "result": '[data-control-id="1002"]',
           "window": '.tobrel-frame[data-dialog-id="102"]'}
@@ -166,7 +167,7 @@ class Server:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd = confined.http_server(Handler)
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
         self.base = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
 

@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "providers/qt/ansi.h"
 
@@ -38,11 +39,13 @@ emulation::BaseUnits MeasureBaseUnits(const QFont& font) {
     // The system sizes a TrueType font's cell from its Windows ascent and
     // descent, each rounded out to whole pixels so that no glyph is clipped.
     const QRawFont raw = QRawFont::fromFont(font);
-    const QByteArray os2 = raw.fontTable("OS/2");
+    // A copy of the table: through a QByteArray, GCC 12 with the sanitizers
+    // loses the size check and takes the reads for ones past its empty array.
+    const std::string os2 = raw.fontTable("OS/2").toStdString();
     if (os2.size() >= 78 && raw.unitsPerEm() > 0) {
         const double scale = raw.pixelSize() / raw.unitsPerEm();
-        const auto ascent = qFromBigEndian<quint16>(os2.constData() + 74);
-        const auto descent = qFromBigEndian<quint16>(os2.constData() + 76);
+        const auto ascent = qFromBigEndian<quint16>(os2.data() + 74);
+        const auto descent = qFromBigEndian<quint16>(os2.data() + 76);
         units.cy =
             static_cast<int>(std::ceil(ascent * scale - 1e-9) + std::ceil(descent * scale - 1e-9));
     }

@@ -171,8 +171,8 @@ TEST(ResourceFile, AnImageCutShortOrWithAnOversizedEntryIsRefused) {
     ResImage image;
     image.Add(ResourceId::Ordinal(5), ResourceId::Ordinal(1), Bytes(10, 7));
     emulation::ResourceFile res;
-    Bytes cut = image.Bytes_();
-    cut.resize(cut.size() - 4);
+    const Bytes whole = image.Bytes_();
+    const Bytes cut(whole.begin(), whole.end() - 4);
     EXPECT_FALSE(res.Load(cut));
     EXPECT_TRUE(res.Entries().empty());
     Bytes oversized = image.Bytes_();

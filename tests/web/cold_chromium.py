@@ -21,11 +21,18 @@ import queue
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+from pathlib import Path
 
 import PIL.Image
+
+from chromium_sandbox import sandbox_arguments
+
+# tools/lib/confined.py: the displays and ports a run may take.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "lib"))
 
 VIEWPORT = (640, 480)  # CSS pixels, one device pixel each
 
@@ -71,8 +78,7 @@ class ColdLoad:
                 "--disable-sync", "--disable-extensions", "--mute-audio",
                 "--user-data-dir=" + self._profile,
                 "--window-size=%d,%d" % viewport, *flags, "about:blank"]
-        if os.geteuid() == 0:
-            args.insert(1, "--no-sandbox")
+        args[1:1] = sandbox_arguments()
         if cpus:
             args = ["taskset", "-c", cpus] + args
         to_child_r, self._to_child = os.pipe()

@@ -16,6 +16,7 @@ import unittest
 from pathlib import Path
 
 import engines
+import confined  # noqa: I100 (on the path once engines is imported)
 import page as p
 import screenshots
 from engines import Key
@@ -66,7 +67,7 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server = confined.http_server(Handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def url(self, path):

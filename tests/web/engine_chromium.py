@@ -10,6 +10,8 @@ from selenium.webdriver.chrome.service import Service
 
 from engine_selenium import SeleniumEngine
 from engines import VIEWPORT
+import confined
+from chromium_sandbox import sandbox_arguments
 
 
 class Chromium(SeleniumEngine):
@@ -27,10 +29,11 @@ class Chromium(SeleniumEngine):
             args.append("--blink-settings=scriptEnabled=false")
         for arg in args:
             options.add_argument(arg)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")  # Chromium refuses root otherwise
+        for arg in sandbox_arguments():
+            options.add_argument(arg)
         options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-        service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
+        service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver",
+                          port=confined.driver_port())
         self.driver = webdriver.Chrome(service=service, options=options)
 
     def resize(self, width, height, touch=False, pixel_ratio=1):

@@ -10,6 +10,7 @@ import subprocess
 from pathlib import Path
 
 from engines import VIEWPORT, Unsupported
+import confined
 
 HERE = Path(__file__).resolve().parent
 
@@ -22,7 +23,7 @@ class Firefox:
         if not npm_dir or not (Path(npm_dir) / "node_modules" / "puppeteer-core").is_dir():
             raise RuntimeError("TOBREL_NPM_DIR must name the folder of `npm ci` with puppeteer-core")
         settings = {"executable": "/usr/bin/firefox-esr", "viewport": VIEWPORT,
-                    "javascript": javascript}
+                    "javascript": javascript, "port": confined.driver_port()}
         self.bridge = subprocess.Popen(
             ["node", str(HERE / "firefox_bridge.cjs"), npm_dir, json.dumps(settings)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)

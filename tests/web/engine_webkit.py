@@ -11,6 +11,7 @@ from selenium.webdriver.webkitgtk.service import Service
 
 from engine_selenium import SeleniumEngine
 from engines import VIEWPORT, Unsupported
+import confined
 
 
 def _mini_browser():
@@ -34,7 +35,8 @@ class WebKit(SeleniumEngine):
             options.add_argument("--automation")
             if not javascript:
                 options.add_argument("--enable-javascript=false")
-            self.service = Service("/usr/bin/WebKitWebDriver", env=env)
+            self.service = Service("/usr/bin/WebKitWebDriver", port=confined.driver_port(),
+                                   env=env)
             self.service.start()
             self.driver = RemoteWebDriver(command_executor=self.service.service_url,
                                           options=options)
@@ -116,15 +118,6 @@ class WebKit(SeleniumEngine):
 
 
 def _start_xvfb():
-    """An X server on the first free display, which it names itself."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    if not number:
-        xvfb.kill()
-        raise RuntimeError("Xvfb named no display")
-    return xvfb, ":" + number
+    """An X server on a free display (tools/lib/confined.py)."""
+    return confined.start_xvfb(["-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                               stderr=subprocess.DEVNULL)

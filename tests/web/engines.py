@@ -35,6 +35,12 @@ last call, or None where the engine does not tell.
     start("chromium" | "firefox" | "webkit", javascript=True)
 """
 
+import sys
+from pathlib import Path
+
+# tools/lib/confined.py: the displays and ports a run may take.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "lib"))
+
 ENGINES = ("chromium", "firefox", "webkit")
 VIEWPORT = (900, 700)
 

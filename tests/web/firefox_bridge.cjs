@@ -28,6 +28,9 @@ async function launch() {
     browser: 'firefox',
     executablePath: settings.executable,
     headless: true,
+    // The WebDriver BiDi port: 0, Firefox's own choice, unless the run is
+    // confined to ports of its own (tools/lib/confined.py).
+    debuggingPort: settings.port,
     extraPrefsFirefox: prefs,
     defaultViewport: { width: settings.viewport[0], height: settings.viewport[1] },
   });

@@ -25,6 +25,7 @@ import time
 from pathlib import Path
 
 from cold_chromium import MAIN, STARTED, ColdLoad, image, region
+import confined  # noqa: I100 (on the path once cold_chromium is imported)
 
 RECTS = """(() => {
   const rect = (e) => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; };
@@ -89,7 +90,7 @@ def serve_in_two_parts(path, pause=1.0):
         def log_message(self, *args):
             pass
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = confined.http_server(Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, "http://127.0.0.1:%d/Tobrel.html" % server.server_address[1]
 

@@ -99,9 +99,11 @@ count_results() {
 }
 
 # harness_summary: the closing line; the status says whether all passed.
+# A run that counted no check at all fails: it tested nothing.
 harness_summary() {
+  [ $((harness_passed + harness_failed)) -gt 0 ] || echo "no check ran"
   echo "$harness_passed passed, $harness_failed failed"
-  [ "$harness_failed" -eq 0 ]
+  [ "$harness_failed" -eq 0 ] && [ "$harness_passed" -gt 0 ]
 }
 
 # wait_until COMMAND...: retries COMMAND every 0.1 s until it succeeds, for
@@ -162,23 +164,47 @@ focus_window() {
 }
 
 # start_xvfb [SCREEN]: starts a private X server and exports DISPLAY. The
-# server picks a free display itself and names it through -displayfd once
-# it accepts connections; it is stopped at exit.
+# server takes the lowest free display, or with TOBREL_X_DISPLAYS=FIRST-LAST
+# in the environment the lowest free one of that range (so that runs given
+# ranges of their own never meet), and names it through -displayfd once it
+# accepts connections; it is stopped at exit.
 start_xvfb() {
-  local fifo=$harness_dir/displayfd display=""
-  mkfifo "$fifo" || return 1
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp \
-    3>"$fifo" >"$harness_dir/xvfb.log" 2>&1 &
-  harness_xvfb_pid=$!
-  at_exit kill "$harness_xvfb_pid"
-  read -r -t 30 display <"$fifo"
-  rm -f "$fifo"
+  local fifo=$harness_dir/displayfd display="" candidates=("") candidate
+  if [ -n "${TOBREL_X_DISPLAYS:-}" ]; then
+    if ! [[ $TOBREL_X_DISPLAYS =~ ^([0-9]+)-([0-9]+)$ ]] ||
+      [ "${BASH_REMATCH[1]}" -gt "${BASH_REMATCH[2]}" ]; then
+      echo "TOBREL_X_DISPLAYS=$TOBREL_X_DISPLAYS is not a range FIRST-LAST"
+      return 1
+    fi
+    mapfile -t candidates < <(seq "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" | sed 's/^/:/')
+  fi
+  for candidate in "${candidates[@]}"; do
+    mkfifo "$fifo" || return 1
+    # shellcheck disable=SC2086 # no word when Xvfb picks the display
+    Xvfb $candidate -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp \
+      3>"$fifo" >"$harness_dir/xvfb.log" 2>&1 &
+    harness_xvfb_pid=$!
+    at_exit harness_stop "$harness_xvfb_pid"
+    # Empty when the server ended first: its display was taken.
+    read -r -t 30 display <"$fifo"
+    rm -f "$fifo"
+    [ -z "$display" ] || break
+    kill "$harness_xvfb_pid" 2>/dev/null
+    wait "$harness_xvfb_pid" 2>/dev/null
+  done
   if [ -z "$display" ]; then
-    echo "Xvfb named no display:"
+    echo "Xvfb named no display${TOBREL_X_DISPLAYS:+ in $TOBREL_X_DISPLAYS}:"
     cat "$harness_dir/xvfb.log"
     return 1
   fi
   export DISPLAY=:$display
+}
+
+# harness_stop PID: ends a process the script started and waits until it has
+# (an X server, once its display is free again).
+harness_stop() {
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
 }
 
 # start_window_manager: openbox on $DISPLAY, in a clean environment; returns

@@ -57,6 +57,10 @@ counting_cases=(
   "1 passed, 1 failed|1|check_equal same x x; check_equal differ x y; harness_summary"
   "0 passed, 2 failed|1|show a false; check b false; harness_summary"
   "1 passed, 1 failed|1|harness_pass a; harness_fail b; harness_summary"
+  # Nothing counted is a failure, not a pass: no check ran.
+  "0 passed, 0 failed|1|harness_summary"
+  "0 passed, 0 failed|1|count_results <<<'0 passed, 0 failed'; harness_summary"
+  "1 passed, 0 failed|0|count_results <<<'0 passed, 0 failed'; check a true; harness_summary"
 )
 closes_with() { last_line_is "$1" && status_is "$2"; }
 for row in "${counting_cases[@]}"; do
@@ -85,7 +89,7 @@ cleaned_up() {
   dir=$(sed -n 1p "$log")
   [ -n "$dir" ] && [ ! -e "$dir" ] && [ "$(sed -n 2p "$log")" = first ] && status_is "$1"
 }
-for ending in "exit 3|3" "kill -TERM \$\$; sleep 5|143" "false|1" "harness_summary|0"; do
+for ending in "exit 3|3" "kill -TERM \$\$; sleep 5|143" "false|1" "check a true; harness_summary|0"; do
   body=${ending%|*}
   want=${ending#*|}
   rm -f "$log"
@@ -107,6 +111,43 @@ echo \"then \$(wait_for_output 4 cat \"\$n\")\""
 expect "wait_until retries until the condition holds" has_lines "tries 3"
 expect "wait_for_output gives the wanted output" has_lines "got 3"
 expect "  or, once its tries are over, the last one" has_lines "then 3"
+
+# Confined X servers: with TOBREL_X_DISPLAYS the server takes the lowest
+# free display of that range, the next one when the first is taken, and a
+# value that is no range is refused.
+# Two displays of their own, apart from those of another run of this test.
+base=$((500 + $$ % 200 * 2))
+while [ -e "/tmp/.X$base-lock" ] || [ -e "/tmp/.X$((base + 1))-lock" ]; do base=$((base + 2)); done
+range="$base-$((base + 1))"
+xvfb_case() {
+  run_case "start_xvfb 320x200x24 && echo \"on \$DISPLAY\" && xdpyinfo >/dev/null && echo answers
+harness_summary"
+}
+TOBREL_X_DISPLAYS=$range xvfb_case
+expect "TOBREL_X_DISPLAYS=$range: the server is on :$base" has_lines "on :$base" "answers"
+Xvfb ":$base" -screen 0 320x200x24 -nolisten tcp >/dev/null 2>&1 &
+holder=$!
+# Taken once it answers (killed sooner, it would leave its lock behind).
+holder_answers() {
+  local _
+  for _ in $(seq 100); do
+    xdpyinfo -display ":$base" >/dev/null 2>&1 && return 0
+    kill -0 "$holder" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+out="" status=0
+expect "an X server of the test's own takes :$base (the case's own has ended)" holder_answers
+TOBREL_X_DISPLAYS=$range xvfb_case
+expect "  and on :$((base + 1)) while :$base is taken" has_lines "on :$((base + 1))" "answers"
+kill "$holder"
+wait "$holder" 2>/dev/null
+for value in "$base" "$((base + 1))-$base" "x-y"; do
+  TOBREL_X_DISPLAYS=$value run_case "start_xvfb || echo refused"
+  expect "TOBREL_X_DISPLAYS=$value is refused" has_lines \
+    "TOBREL_X_DISPLAYS=$value is not a range FIRST-LAST" refused
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

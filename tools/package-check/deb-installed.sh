@@ -3,6 +3,10 @@
 # it offscreen and on an X desktop (Xvfb, openbox) as a user would, and
 # removes it again. Needs root or sudo.
 #
+# Leaves the packages as it found them: a tobrel installed before is packed
+# up first (dpkg-repack) and installed again at the end, and what apt-get
+# pulled in for the test's package is removed with it.
+#
 #   tools/package-check/deb-installed.sh NATIVE_BUILD_DIR
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -23,13 +27,52 @@ if [ "$(wc -w <<<"$deb")" -ne 1 ]; then
   exit 1
 fi
 
-we_installed=""
-remove_if_we_installed() {
-  [ -z "$we_installed" ] || ! installed || apt_get remove -y -qq tobrel
+package_list() { dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' | LC_ALL=C sort; }
+package_list >"$work/packages.before"
+installed_version() { dpkg-query -W -f='${Version}' tobrel 2>/dev/null; }
+previous_version=""
+if installed; then
+  previous_version=$(installed_version)
+fi
+
+# The user's own tobrel, packed up as installed, to be put back at the end.
+previous_deb=""
+pack_previous() {
+  mkdir -p "$work/previous" &&
+    (cd "$work/previous" && as_root dpkg-repack tobrel) &&
+    previous_deb=$(compgen -G "$work/previous/tobrel_*.deb") &&
+    as_root chown "$(id -u):$(id -g)" "$previous_deb"
 }
-at_exit remove_if_we_installed
+
+# The packages installed now that were not before (what apt-get pulled in).
+added_packages() {
+  package_list >"$work/packages.now"
+  LC_ALL=C comm -13 <(awk '$1 == "ii" {print $2}' "$work/packages.before") \
+    <(awk '$1 == "ii" {print $2}' "$work/packages.now")
+}
+
+we_installed=""
+# Whatever happens: the test's package and what came with it go, and the
+# user's tobrel comes back.
+restore() {
+  local added
+  if [ -n "$we_installed" ] && installed; then
+    apt_get purge -y -qq tobrel
+  fi
+  we_installed=""
+  mapfile -t added < <(added_packages)
+  [ ${#added[@]} -eq 0 ] || apt_get purge -y -qq "${added[@]}"
+  if [ -n "$previous_deb" ] && ! installed; then
+    (cd "$(dirname "$previous_deb")" && apt_get install -y -qq "./$(basename "$previous_deb")")
+  fi
+}
+at_exit restore
 
 apt_install() {
+  if [ -n "$previous_version" ] && [ -z "$previous_deb" ]; then
+    echo "the installed tobrel could not be packed up: left alone"
+    return 1
+  fi
   if installed; then
     apt_get remove -y -qq tobrel || return 1
   fi
@@ -132,10 +175,23 @@ desktop_escape_quits() {
 
 apt_remove() {
   apt_get remove -y tobrel || return 1
-  we_installed=""
   ! installed && [ ! -e /usr/bin/tobrel ] && [ ! -e /usr/lib/tobrel ]
 }
 
+# After the test: the packages as they were, the user's tobrel of the same
+# version included.
+packages_as_before() {
+  restore >"$work/restore.log" 2>&1 || { tail -n 20 "$work/restore.log"; return 1; }
+  package_list >"$work/packages.after"
+  if [ -n "$previous_version" ]; then
+    echo "tobrel $(installed_version) installed again (was $previous_version)"
+  fi
+  diff "$work/packages.before" "$work/packages.after" && echo "$(wc -l <"$work/packages.after") packages as before"
+}
+
+if [ -n "$previous_version" ]; then
+  check "the installed tobrel $previous_version packed up to put back (dpkg-repack)" pack_previous
+fi
 check "apt-get install ./$(basename "$deb")" apt_install
 check "installed: /usr/bin/tobrel -> /usr/lib/tobrel/Tobrel, its manual page, libraries found" \
   installed_layout
@@ -147,4 +203,5 @@ if [ -n "$window_id" ]; then
   check "Escape ends it" desktop_escape_quits
 fi
 check "apt-get remove tobrel" apt_remove
+show "the installed packages are as they were" packages_as_before
 harness_summary

@@ -95,6 +95,30 @@ only_the_signature_added() {
   cmp "$work/unsigned-again.exe" "$unsigned"
 }
 
+# As the README packs: from another folder than the build's, the key named
+# by paths relative to that folder, and with a build configured before
+# osslsigncode was installed; the packages land in the build's packages/.
+signed_as_the_readme_packs() {
+  local config=$work/CPackConfig-configured-without-osslsigncode.cmake setup
+  sed 's/^set(CPACK_TOBREL_OSSLSIGNCODE .*/set(CPACK_TOBREL_OSSLSIGNCODE "TOBREL_OSSLSIGNCODE-NOTFOUND")/' \
+    "$win/CPackConfig.cmake" >"$config" || return 1
+  grep -q 'OSSLSIGNCODE "TOBREL_OSSLSIGNCODE-NOTFOUND"' "$config" || { echo "no osslsigncode line"; return 1; }
+  rm -rf "$win/packages" && cmake --build "$win" >/dev/null || return 1
+  if ! (cd "$work" && env TOBREL_SIGN_CERT=keys/cert.pem TOBREL_SIGN_KEY=keys/key.pem \
+    TOBREL_SIGN_PASSWORD_FILE=keys/password cpack --config "$config" -G 'ZIP;NSIS') \
+    >"$work/readme-pack.log" 2>&1; then
+    tail -n 20 "$work/readme-pack.log"
+    return 1
+  fi
+  if ! setup=$(compgen -G "$win/packages/Tobrel-*-setup.exe") ||
+    ! compgen -G "$win/packages/Tobrel-*-win32.zip"; then
+    echo "no zip and installer in $win/packages"
+    ls "$win/packages"
+    return 1
+  fi
+  verified "$setup" && echo "$setup: signature verifies"
+}
+
 # A key without its certificate is an error, not an unsigned package.
 half_a_key_refused() {
   if pack "$work/half" TOBREL_SIGN_KEY="$keys/key.pem"; then
@@ -190,6 +214,8 @@ check "cpack ZIP and NSIS with TOBREL_SIGN_CERT, TOBREL_SIGN_KEY, TOBREL_SIGN_PA
   pack "$work/signed" "${authenticode_key[@]}"
 show "Authenticode (osslsigncode verify): the zipped Tobrel.EXE and the installer" authenticode_verifies
 check "the signed Tobrel.EXE less its signature is the unsigned one, byte for byte" only_the_signature_added
+show "signed as the README packs: paths relative to where cpack runs, osslsigncode looked for then" \
+  signed_as_the_readme_packs
 check "a key without its certificate stops the pack" half_a_key_refused
 show "the signed installer installs the signed program (Wine, /S)" signed_installer_installs
 show "the release's files: .deb, source tarball, zip, installer${web:+, page}" gather
