@@ -87,6 +87,10 @@ paste_case() {  # paste_case <what> <head> <bytes> <kept head> <kept spaces> [en
     disown_clipboard
 }
 
+# Under AddressSanitizer freed memory is held back for a while (its
+# quarantine), so the peak would count much that the program has freed:
+# the bound is on what it holds.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
 unset QT_QPA_PLATFORM
 "$program" >/dev/null 2>&1 &
 app=$!
