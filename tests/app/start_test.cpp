@@ -17,6 +17,7 @@
 #include "providers/emulation/window_model.h"
 #include "providers/null/null_driver.h"
 #include "res/resource.h"
+#include "tests/support/res_without.h"
 #include "win32/win32.h"
 
 // The null driver's module has no file and no string lookup of its own
@@ -46,34 +47,6 @@ namespace {
 
 constexpr unsigned kVkReturn = 0x0D;
 constexpr unsigned kVkEscape = 0x1B;
-constexpr std::uint16_t kRtDialog = 5;
-
-std::uint32_t Read32(std::span<const std::uint8_t> b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
-}
-std::uint16_t Read16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-// The .res image without the dialog template `id`: each entry is its data
-// size, its header size, the header (type first) and the data, every one
-// on a four-byte boundary.
-std::vector<std::uint8_t> WithoutDialog(std::span<const std::uint8_t> res, std::uint16_t id) {
-    std::vector<std::uint8_t> kept;
-    for (std::size_t at = 0; at + 8 <= res.size();) {
-        const std::size_t size = Read32(res, at) + Read32(res, at + 4);
-        const bool ordinalType = Read16(res, at + 8) == 0xFFFF;
-        const bool dialog = ordinalType && Read16(res, at + 10) == kRtDialog;
-        // An ordinal type is four bytes; the name follows it.
-        const bool named = dialog && Read16(res, at + 12) == 0xFFFF && Read16(res, at + 14) == id;
-        const std::size_t next = (at + size + 3) & ~std::size_t{3};
-        if (!named)
-            kept.insert(kept.end(), res.begin() + at, res.begin() + std::min(next, res.size()));
-        at = next;
-    }
-    return kept;
-}
-
 std::string Text(HWND window) {
     char text[512] = {};
     GetWindowTextA(window, text, sizeof text);
@@ -119,7 +92,7 @@ TEST(StartUp, WithItsResourcesTheMainWindowOpensAndTheProgramEndsWithZero) {
 
 TEST(StartUp, AMissingMainWindowIsToldInABoxAndEndsNonZero) {
     static const std::vector<std::uint8_t> res =
-        WithoutDialog(emulation::EmbeddedResources(), IDD_MAIN);
+        resimage::WithoutDialog(emulation::EmbeddedResources(), IDD_MAIN);
     ASSERT_LT(res.size(), emulation::EmbeddedResources().size())
         << "the template was not taken out";
     const Outcome run = StartProgram(res);
