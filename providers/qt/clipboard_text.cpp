@@ -13,7 +13,6 @@
 #include <string>
 #include <utility>
 
-#include "providers/emulation/edit_limit.h"
 #include "providers/qt/paste_extent.h"
 
 namespace qtwin {
@@ -226,14 +225,11 @@ Answer AskTheOwner(QString& text) {
 // by then (on Wayland there is no reading of our own), but no more of it
 // is kept than a paste of our own reading would keep.
 QString Bounded(const QString& text) {
-    qsizetype end = std::min<qsizetype>(text.size(), emulation::kEditTextLimit + 1);
-    for (qsizetype i = 0; i < end; ++i) {
-        if (text[i] == QLatin1Char('\n') || text[i] == QChar(0)) {
-            end = i + 1;
-            break;
-        }
-    }
-    return text.left(end);
+    PasteExtent extent(PasteExtent::Encoding::Utf8);
+    const QByteArray utf8 = text.toUtf8();
+    extent.Take({utf8.constData(), static_cast<std::size_t>(utf8.size())});
+    const std::string& kept = extent.Bytes();
+    return QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size()));
 }
 
 }  // namespace
