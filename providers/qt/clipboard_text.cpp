@@ -23,6 +23,8 @@ namespace {
 // five seconds for each of its requests, the window frozen meanwhile; an
 // owner that answers at all does so at once.
 constexpr std::chrono::milliseconds kPatience{2000};
+// How long a paste lets an owner go on sending what it has no use for.
+constexpr std::chrono::milliseconds kLettingFinish{5000};
 
 enum class Answer { Text, Nothing, AskQt };
 
@@ -98,10 +100,12 @@ bool WaitForNewPart(xcb_connection_t* c, xcb_window_t window, xcb_atom_t propert
 
 // The parts left once the text has all a paste can use, each deleted
 // unread: an owner left in the middle of sending (xclip, for one) would
-// answer no one else. One that is still sending after kPatience is left.
+// answer no one else. Each part is awaited kPatience, as while reading; an
+// owner still sending after kLettingFinish is left (100 MB takes well
+// under a second).
 void LetTheOwnerFinish(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
-    const auto deadline = PatienceFromNow();
-    while (WaitForNewPart(c, window, property, deadline)) {
+    const auto end = std::chrono::steady_clock::now() + kLettingFinish;
+    while (WaitForNewPart(c, window, property, std::min(PatienceFromNow(), end))) {
         Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
             c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr)};
         xcb_delete_property(c, window, property);
