@@ -11,7 +11,9 @@ BOOL CMainApp::InitInstance() {
     Enable3dControls();
     CMainDialog dialog;
     m_pMainWnd = &dialog;
-    dialog.DoModal();
+    // The main window that could not open is an error for whoever started
+    // the program; CDialog has told the user.
+    if (dialog.DoModal() == -1) m_nExitCode = 1;
     m_pMainWnd = nullptr;
     // The window has closed: skip the message loop and end the process.
     return FALSE;

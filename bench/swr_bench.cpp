@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "calc/decimal_power.h"
 #include "calc/number_reader.h"
 #include "calc/swr.h"
 
@@ -122,6 +123,22 @@ void BM_NaiveStreams(benchmark::State& state) { BM_PerCall<NaiveWithStreams>(sta
 BENCHMARK(BM_ComputeAntennaSwr)->DenseRange(0, 3);
 BENCHMARK(BM_NaiveCLibrary)->DenseRange(0, 3);
 BENCHMARK(BM_NaiveStreams)->DenseRange(0, 3);
+
+// k = 10^(A * 0.1) alone, over the attenuations a user types (0 to -13 dB):
+// our power function beside the C library's pow, in the same run.
+template <double (*Power)(double)>
+void BM_PowerOfTen(benchmark::State& state) {
+    std::vector<double> exponents;
+    for (int i = 0; i <= 130; ++i) exponents.push_back(-0.01 * i);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Power(exponents[next]));
+        next = next + 1 == exponents.size() ? 0 : next + 1;
+    }
+}
+double LibraryPowerOfTen(double exponent) { return std::pow(10.0, exponent); }
+BENCHMARK(BM_PowerOfTen<DecimalPower>)->Name("BM_PowerOfTen/ours");
+BENCHMARK(BM_PowerOfTen<LibraryPowerOfTen>)->Name("BM_PowerOfTen/c_library");
 
 // A run of digits as long as the argument, in range once read ("-0.333...").
 void BM_ReadLongText(benchmark::State& state) {

@@ -8,12 +8,12 @@
 // makes the executable import pow from msvcrt.dll instead.
 extern "C" double(__cdecl* const msvcrtPowImport)(double, double) __asm__("__imp__pow");
 
-double RuntimePow(double base, double exponent) { return msvcrtPowImport(base, exponent); }
+double TenToThePower(double exponent) { return msvcrtPowImport(10.0, exponent); }
 
 #else
 
-#include <cmath>
+#include "calc/decimal_power.h"
 
-double RuntimePow(double base, double exponent) { return std::pow(base, exponent); }
+double TenToThePower(double exponent) { return DecimalPower(exponent); }
 
 #endif

@@ -31,7 +31,7 @@ SwrOutcome ComputeAntennaSwr(const CString& attenuationText, const CString& inpu
 
     // The product with the constant 0.1 comes first; dividing by 10 would
     // round differently and move the cases where k meets rho exactly.
-    const double k = RuntimePow(10.0, attenuation * 0.1);
+    const double k = TenToThePower(attenuation * 0.1);
     const double rho = (inputSwr - 1.0) / (inputSwr + 1.0);
     if (k == rho) {
         outcome.m_strResult = kEquationError;

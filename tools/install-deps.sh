@@ -125,6 +125,7 @@ test_packages=(
   weston
   qt6-wayland
   python3-pefile
+  python3-mpmath
   appstream
   desktop-file-utils
   lintian

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/runtime_pow.h"
 #include "tests/support/equality_attenuation.h"
 #include "tests/support/expected_texts.h"
 
@@ -133,8 +134,8 @@ std::string FormatUnderCLocale(const char* format, double value) {
 
 // Steps A across the pole k == rho for a few input SWRs, where results reach
 // about 1.8e16, and checks every digit against the C library's own "%.2f" of
-// the quotient formed as documented. The sweep starts from 10 * log10(rho),
-// not from a value fixed for one C library's pow.
+// the quotient formed as documented, with the program's power function. The sweep starts from 10 *
+// log10(rho), not from a value fixed for one C library's pow.
 void ExpectFullDigitsNearPole() {
     struct Swr {
         const char* text;
@@ -152,7 +153,7 @@ void ExpectFullDigitsNearPole() {
             const std::string text = FormatUnderCLocale("%.17g", attenuation);  // round-trips
             SCOPED_TRACE(text);
             const SwrOutcome outcome = ComputeAntennaSwr(CString(text.c_str()), CString(swr.text));
-            const double k = std::pow(10.0, attenuation * 0.1);
+            const double k = TenToThePower(attenuation * 0.1);
             if (k == rho) {
                 EXPECT_EQ(outcome.m_strResult.View(), "Error!");
                 continue;
@@ -176,7 +177,37 @@ void ExpectErrorWhereKMeetsRho() {
     EXPECT_EQ(outcome.m_strAlert.View(), kAlert);
 }
 
+struct PoleCase {
+    std::string_view attenuation;
+    std::string_view inputSwr;
+    std::string_view result;
+};
+
+// Within a few units in the last place of the pole, where the last bit of k
+// decides the text; written from exact arithmetic (make_pole_cases.py). The
+// page's tests type the same cases into the page in each browser engine.
+constexpr PoleCase kPoleCases[] = {
+#include "calc/tests/pole_cases.inc"
+};
+
+void ExpectPoleCases() {
+    int errors = 0;
+    for (const PoleCase& row : kPoleCases) {
+        SCOPED_TRACE(testing::Message() << "attenuation \"" << row.attenuation << "\", input SWR \""
+                                        << row.inputSwr << "\"");
+        const SwrOutcome outcome =
+            ComputeAntennaSwr(CString(row.attenuation), CString(row.inputSwr));
+        EXPECT_EQ(outcome.m_strResult.View(), row.result);
+        const bool error = row.result == "Error!";
+        EXPECT_EQ(outcome.m_strAlert.View(), error ? kAlert : "");
+        errors += error;
+    }
+    EXPECT_GT(errors, 30) << "the table no longer meets the pole exactly";
+}
+
 TEST(ComputeAntennaSwr, ResultTexts) { ExpectAllRows(); }
+
+TEST(ComputeAntennaSwr, EveryDigitAtThePole) { ExpectPoleCases(); }
 
 TEST(ComputeAntennaSwr, FullDigitsNearThePole) { ExpectFullDigitsNearPole(); }
 
@@ -208,6 +239,8 @@ class UnderGermanLocale : public testing::Test {
 };
 
 TEST_F(UnderGermanLocale, ResultTexts) { ExpectAllRows(); }
+
+TEST_F(UnderGermanLocale, EveryDigitAtThePole) { ExpectPoleCases(); }
 
 TEST_F(UnderGermanLocale, FullDigitsNearThePole) { ExpectFullDigitsNearPole(); }
 

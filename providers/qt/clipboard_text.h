@@ -5,7 +5,9 @@
 // which waits for a silent owner (a stopped or hanging program) no longer
 // than two seconds; Qt would freeze the window for fifteen. A long text that
 // the owner sends in parts (the INCR protocol) is taken in on it too, each
-// part awaited as long.
+// part awaited as long. No more of the text is read than a paste can use
+// (paste_extent.h), so memory stays flat however much the owner offers.
+// On Wayland Qt reads the text whole, and only what a paste can use is kept.
 #pragma once
 
 #include <QString>

@@ -23,6 +23,8 @@ namespace {
 
 constexpr WORD kEnUpdate = EN_UPDATE, kEnChange = EN_CHANGE;
 
+int g_missingTemplateMessages = 0;
+
 void FocusOn(HWND dialog, HWND control) {
     SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
@@ -596,6 +598,32 @@ CONTRACT_CHECK(Accessible,
                         kRoleText, "", true},
                        {IDC_COPY, "Copy", 0, "", false}});
     });
+    s.Run();
+}
+
+namespace {
+INT_PTR CALLBACK CountingProc(HWND, UINT, WPARAM, LPARAM) {
+    ++g_missingTemplateMessages;
+    return FALSE;
+}
+}  // namespace
+
+CONTRACT_CHECK(MissingTemplate,
+               "DialogBoxParamA with a template the module lacks returns -1 and shows nothing; a "
+               "message box with no owner still opens after it") {
+    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(4321),
+                                           nullptr, &CountingProc, 0);
+    ExpectEq(result, INT_PTR{-1}, "DialogBoxParamA's result");
+    ExpectEq(g_missingTemplateMessages, 0, "messages the dialog procedure had");
+    // What the program does next: a box with no owner tells the user.
+    Session s(IDD_MAIN);
+    s.Then([&] {
+         ExpectEq(MessageBoxA(nullptr, "no template", "Tobrel", MB_OK | MB_ICONEXCLAMATION), IDOK,
+                  "the box's result");
+     })
+        .Then([&] { Expect(target::OpenBox() != nullptr, "the box is shown"); })
+        .Key(kVkReturn)
+        .Then([&] { Expect(target::OpenBox() == nullptr, "Enter closes the box"); });
     s.Run();
 }
 

@@ -11,18 +11,14 @@
 #include <cstring>
 #include <string>
 
+#include "tests/qt/x_selection_owner.h"
+
 namespace {
 
 xcb_connection_t* c;
 xcb_window_t window;
 
-xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-    std::free(reply);
-    return atom;
-}
+xcb_atom_t Atom(const char* name) { return xowner::Atom(c, name); }
 
 // The server's time, from a zero-length change to our window's property.
 xcb_timestamp_t Now() {
@@ -40,16 +36,7 @@ xcb_timestamp_t Now() {
 }
 
 void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property) {
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = property;
-    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
-    xcb_flush(c);
+    xowner::Notify(c, request, property);
 }
 
 }  // namespace

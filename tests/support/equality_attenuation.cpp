@@ -8,15 +8,15 @@
 namespace equality {
 
 std::optional<double> FindAttenuation(double rho) {
-    // The runtime's pow, as the program calls it (on Windows msvcrt.dll's,
-    // not the toolchain's). The volatile keeps the compiler from folding
+    // The power function the program calls (on Windows msvcrt.dll's pow, not
+    // the toolchain's). The volatile keeps the compiler from folding
     // anything with its own correctly rounded arithmetic.
     volatile double target = rho;
     const double centre = 10.0 * std::log10(target);
     double below = centre, above = centre;
     for (int step = 0; step < 4096; ++step) {
         for (double a : {above, below}) {
-            if (RuntimePow(10.0, a * 0.1) == target) return a;
+            if (TenToThePower(a * 0.1) == target) return a;
         }
         below = std::nextafter(below, -20.0);
         above = std::nextafter(above, 20.0);

@@ -1,9 +1,9 @@
 // The attenuation at which 10^(A * 0.1) meets rho exactly.
 //
-// Whether and where that happens depends on the C library's pow to the last
+// Whether and where that happens depends on the power function to the last
 // bit, so the tests never fix a value: they step through the doubles next to
-// 10 * log10(rho) and ask the runtime's pow, the one the program calls. The
-// search uses pow alone, not the rest of the program's arithmetic, so a fault
+// 10 * log10(rho) and ask the power function the program calls. The
+// search uses it alone, not the rest of the program's arithmetic, so a fault
 // there cannot move the answer along with it.
 #pragma once
 
@@ -13,7 +13,7 @@
 namespace equality {
 
 // The attenuation A nearest to 10 * log10(rho) for which 10^(A * 0.1) is
-// exactly rho with the runtime's pow, or nothing if none of the few thousand
+// exactly rho with the program's power function, or nothing if none of the few thousand
 // doubles either side hits.
 std::optional<double> FindAttenuation(double rho);
 
@@ -22,7 +22,7 @@ std::optional<double> FindAttenuation(double rho);
 std::string ExactText(double value);
 
 // The attenuation text that, with input SWR 3 (rho = 0.5), must raise the
-// alert; empty if this platform's pow never gives exactly 0.5 there.
+// alert; empty if this build's power function never gives exactly 0.5 there.
 std::string AttenuationTextForSwr3();
 
 }  // namespace equality

@@ -8,6 +8,7 @@ import functools
 import http.server
 import math
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -892,6 +893,57 @@ class Typing(PageTest):
         self.assertEqual(pg.value(p.ATTENUATION), exact)
         self.assertEqual(pg.focused_id(), p.ATTENUATION)
         self.assertFalse(pg.inert(p.MAIN))
+
+
+def pole_cases():
+    """(attenuation, input SWR, result text) at the pole k == rho, the table
+    the native unit tests check too (calc/tests/make_pole_cases.py)."""
+    table = Path(__file__).resolve().parents[2] / "calc" / "tests" / "pole_cases.inc"
+    return re.findall(r'^\{"([^"]*)", "([^"]*)", "([^"]*)"\},$', table.read_text(), re.M)
+
+
+class Arithmetic(PageTest):
+    def enter(self, mnemonic, text):
+        """Puts text in a field with a single change: typed after an "x",
+        which makes every text on the way read as no number, and the "x"
+        then deleted."""
+        pg = self.page
+        pg.alt(mnemonic)
+        pg.keys("x", *text, Key.HOME, Key.DELETE)
+
+    def test_every_digit_at_the_pole(self):
+        """The shipped page's own arithmetic, typed case by case: the same
+        result texts as the Linux build, "Error!" with the alert included."""
+        pg = self.page
+        cases = pole_cases()
+        self.assertGreater(len(cases), 300)
+        wrong = []
+        for attenuation, swr, want in cases:
+            # Attenuation "x" (0 dB) while the input SWR changes: k is 1,
+            # far from any rho; then the one change that meets the pole.
+            pg.alt("a")
+            pg.keys("x")
+            self.enter("s", swr)
+            away = expected_result(0.0, float(swr))
+            self.wait_value(p.RESULT, away)
+            self.assertEqual(pg.value(p.INPUT_SWR), swr)
+            self.enter("a", attenuation)
+            pg.wait(lambda: pg.alert() or pg.value(p.RESULT) != away,
+                    "a result or the alert for %s, %s" % (attenuation, swr))
+            if pg.alert():
+                alert = pg.js("const box = document.querySelector(arguments[0]);"
+                              "return document.getElementById(box.getAttribute("
+                              "'aria-describedby')).textContent", p.ALERT_BOX)
+                pg.keys(Key.ENTER)
+                pg.wait(lambda: not pg.alert(), "the alert to close")
+                self.wait_value(p.RESULT, "Error!")
+                got = "Error!" if alert == p.ALERT else "alert %r" % alert
+            else:
+                got = pg.value(p.RESULT)
+            self.assertEqual(pg.value(p.ATTENUATION), attenuation)
+            if got != want:
+                wrong.append("%s, %s: %s, want %s" % (attenuation, swr, got, want))
+        self.assertEqual(wrong, [], "%d of %d cases differ" % (len(wrong), len(cases)))
 
 
 class Pasting(PageTest):

@@ -3,6 +3,11 @@
 #include "ui/framework/afx.h"
 #include "ui/framework/cwinapp.h"
 
+namespace {
+constexpr const char* kNotOpened =
+    "The window could not be opened: the program is incomplete or damaged.";
+}  // namespace
+
 TOBREL_MESSAGE_MAP(CDialog, CWnd, OnCommandEntry<&CDialog::OnOK>(BN_CLICKED, IDOK),
                    OnCommandEntry<&CDialog::OnCancel>(BN_CLICKED, IDCANCEL))
 
@@ -21,6 +26,8 @@ INT_PTR CDialog::DoModal() {
         ::DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), m_hOwner,
                           &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     Detach();
+    // Otherwise nothing would show at all: no window, and no word why.
+    if (result == -1) AfxMessageBox(kNotOpened);
     return result;
 }
 

@@ -14,7 +14,9 @@ class CDialog : public CWnd {
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr)
         : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
-    // Runs the dialog until it ends; returns its end code.
+    // Runs the dialog until it ends; returns its end code, or -1 when the
+    // window could not be made (its template missing or unreadable), which
+    // the user is told in a message box.
     virtual INT_PTR DoModal();
 
   protected:

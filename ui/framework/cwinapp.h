@@ -24,7 +24,8 @@ class CWinApp : public CCmdTarget {
     virtual BOOL InitInstance() { return TRUE; }
     // With no loop of its own to run, Run goes straight to the exit processing.
     virtual int Run() { return ExitInstance(); }
-    virtual int ExitInstance() { return 0; }
+    // The process's exit code: 0 unless the program could not do its work.
+    virtual int ExitInstance() { return m_nExitCode; }
 
     // Dialog controls have the 3-D look on every system this program runs on,
     // so there is nothing left to switch on.
@@ -39,6 +40,8 @@ class CWinApp : public CCmdTarget {
     CWnd* m_pMainWnd = nullptr;
 
   protected:
+    int m_nExitCode = 0;
+
     // The program ships no help file, so asking for help has nothing to show.
     void OnHelp() {}
 
