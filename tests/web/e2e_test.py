@@ -273,7 +273,11 @@ class StartUp(PageTest):
 # loaded, the windows stay inside it and every control within reach, drawn at
 # the display scale the page picks for it.
 class ViewportTest(PageTest):
-    """What the viewport's and the finger's tests share."""
+    """What the viewport's and the finger's tests share. These tests are of
+    the classic window, which `#classic` shows on a phone too; the phone
+    presentation's are in Phone."""
+
+    CLASSIC = True
 
     # Every target of a window: its fields, buttons and close box; and the
     # whole window.
@@ -286,7 +290,12 @@ class ViewportTest(PageTest):
 
     def setUp(self):
         self.resize(*engines.VIEWPORT)
-        super().setUp()
+        if self.CLASSIC:
+            # A page at the same address with a fragment is not loaded again.
+            self.engine.get("about:blank")
+            self.page.open(self.page.url + "#classic")
+        else:
+            super().setUp()
 
     def resize(self, width, height, touch=False, pixel_ratio=1, optional=False):
         """The viewport at that size; False when the engine cannot and it is optional."""
@@ -469,17 +478,10 @@ class Viewport(ViewportTest):
         pg.alt("s")
         pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "the focus in the input SWR field")
         # A phone's keyboard, with its bar of suggestions under the browser's
-        # own bars, leaves some 360 pixels of the page in view: the visual
-        # viewport alone where the engine can, else the layout viewport.
+        # own bars, leaves some 360 pixels of the page in view: it resizes
+        # the layout viewport (the page asks for interactive-widget=resizes-content).
         left = 360
-        try:
-            self.engine.visible_height(left)
-            self.addCleanup(self.engine.visible_height, None)
-            pg.wait(lambda: abs(pg.js("return visualViewport.height") - left) < 1,
-                    "the visual viewport %d high" % left)
-            self.settle()
-        except engines.Unsupported:
-            self.resize(width, left, touch=touch)
+        self.resize(width, left, touch=touch)
 
         def hidden():
             """Where the focused field lies, if not wholly inside what is seen
@@ -499,6 +501,28 @@ class Viewport(ViewportTest):
         self.assertEqual(pg.focused_id(), p.INPUT_SWR, "the focus kept")
         pg.keys(Key.END, "5")
         self.wait_value(p.RESULT, expected_result(0.0, 15.0))
+
+
+    def test_a_pinch_magnifies_and_moves_no_window(self):
+        pg = self.page
+        width, height = self.PHONE
+        touch = self.resize(width, height, touch=True, optional=True)
+        if not touch:
+            self.resize(width, height)
+        where = lambda: pg.js("const f = document.querySelector(arguments[0]);"
+                              "return [f.style.left, f.style.top, f.getBoundingClientRect().left,"
+                              " f.getBoundingClientRect().top]", p.frame(p.MAIN))
+        before = where()
+        try:
+            self.engine.visible_height(height // 2)  # pinched to 200 %
+        except engines.Unsupported as e:
+            self.skipTest(str(e))
+        self.addCleanup(self.engine.visible_height, None)
+        pg.wait(lambda: abs(pg.js("return visualViewport.scale") - 2) < 0.01, "the page pinched")
+        self.settle()
+        pg.keys("2")  # the program runs meanwhile, and would have moved it by now
+        self.wait_value(p.ATTENUATION, "2")
+        self.assertEqual(where(), before, "the window where it was in the page")
 
 
 # A finger on the page: the engine's own touch input (Chromium's touch
@@ -590,7 +614,10 @@ return w !== null && getComputedStyle(w).opacity === '1' &&
 class FirstFrame(ViewportTest):
     """The window drawn into the page when it was built is the program's:
     at each viewport it stands where the program puts it, as the program
-    draws it, and the program takes it over without a change."""
+    draws it, and the program takes it over without a change; on a phone,
+    in the phone presentation."""
+
+    CLASSIC = False
 
     def first_frame(self):
         """The window as the page shows it before the program runs."""

@@ -117,10 +117,21 @@ var tobrelControls = (function () {
     el.setAttribute('autocorrect', 'off');
     el.setAttribute('autocapitalize', 'off');
     el.readOnly = s.readOnly;
+    if (!s.multiLine && !s.readOnly) {
+      // The keyboard's own: the numeric and decimal keypads lack the minus
+      // sign, or offer the region's decimal comma alone, which the program
+      // reads as the end of the number. Enter ends the program, as on
+      // Windows, and its key says so.
+      el.inputMode = 'text';
+      el.enterKeyHint = 'done';
+    }
     if (s.textLimit > 0) el.maxLength = s.textLimit;
     alignText(el, s.align);
     if (s.multiLine && !s.verticalScroll) el.style.overflowY = 'hidden';
-    if (s.live) el.setAttribute('aria-live', 'polite');
+    if (s.live) {
+      el.setAttribute('aria-live', 'polite');
+      el.classList.add('tobrel-result');  // in large type where the page is laid out for the hand
+    }
     if (s.multiLine && s.readOnly) {
       // Shown in the program's lines, one a row, in every engine alike.
       el.wrap = 'off';
@@ -184,6 +195,7 @@ var tobrelControls = (function () {
       alignText(el, s.align);
       appendLabelText(el, s.text, s.prefix);
     } else if (s.kind === Kind.Picture && s.warningSign) {
+      el.className = 'tobrel-sign';
       el.append(tobrelMessageBox.warningSign());
     } else if (s.kind === Kind.Picture) {
       el.className = 'tobrel-picture';
@@ -193,10 +205,7 @@ var tobrelControls = (function () {
     }
     el.id = 'tobrel-' + handle + '-' + (d.order.length + 1);
     el.dataset.controlId = String(s.id);
-    el.style.left = s.x + 'px';
-    el.style.top = s.y + 'px';
-    el.style.width = s.cx + 'px';
-    el.style.height = s.cy + 'px';
+    place(el, s.x, s.y, s.cx, s.cy);
     if (s.disabled) el.disabled = true;
     if (s.hidden) el.hidden = true;
     if (s.kind === Kind.PushButton || s.kind === Kind.Edit) el.tabIndex = -1;  // the dialog manager tabs
@@ -206,12 +215,19 @@ var tobrelControls = (function () {
     if (!first) d.client.append(el);
   }
 
-  function moveControl(window, control, x, y, w, h) {
-    const el = controlElement(window, control);
+  // Where the program puts a control; laid out in one column (the phone
+  // presentation), the controls follow in reading order: by row, then from
+  // the left, which puts each label before the field it names.
+  function place(el, x, y, w, h) {
     el.style.left = x + 'px';
     el.style.top = y + 'px';
     el.style.width = w + 'px';
     el.style.height = h + 'px';
+    el.style.order = String(Math.max(0, y) * 4096 + Math.max(0, x));
+  }
+
+  function moveControl(window, control, x, y, w, h) {
+    place(controlElement(window, control), x, y, w, h);
   }
 
   // An edit named by its label (or, without one, by `name`), and the key
@@ -221,7 +237,10 @@ var tobrelControls = (function () {
     const labelEl = label ? controlElement(window, label) : null;
     el.removeAttribute('aria-labelledby');
     el.removeAttribute('aria-label');
-    if (labelEl) el.setAttribute('aria-labelledby', labelEl.id);
+    if (labelEl) {
+      el.setAttribute('aria-labelledby', labelEl.id);
+      labelEl.classList.add('tobrel-names');  // kept by its field wherever the page lays them out
+    }
     else if (name) el.setAttribute('aria-label', name);
     if (shortcut) el.setAttribute('aria-keyshortcuts', 'Alt+' + String.fromCharCode(shortcut).toUpperCase());
     else el.removeAttribute('aria-keyshortcuts');
