@@ -724,6 +724,239 @@ class FirstFrame(ViewportTest):
         self.wait_value(p.RESULT, expected_result(-3.0, 2.0))
 
 
+# What a phone presentation must hold, measured in the page: the faults
+# found, as lines. Text of the windows shown at least `arguments[0]` CSS
+# pixels; every target of the window that takes input at least 44 x 44 and
+# 8 apart from every other; every part inside its window and its window
+# inside the viewport's width; no text cut; the controls disjoint.
+PHONE_FAULTS = """
+const least = arguments[0];
+const desktop = document.getElementById('tobrel-desktop');
+if (!desktop.classList.contains('tobrel-phone')) return ['not the phone presentation'];
+const faults = [];
+const shown = (e) => { const s = getComputedStyle(e);
+  return s.display !== 'none' && s.visibility !== 'hidden' && e.getClientRects().length > 0; };
+const name = (e) => e.tagName + (e.dataset.controlId ? '#' + e.dataset.controlId : '') + '.' +
+  e.className + ' "' + (e.value || e.textContent).slice(0, 16) + '"';
+const box = (e) => e.getBoundingClientRect();
+const inside = (a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 &&
+  a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
+const apart = (a, b) => Math.max(b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom);
+// What a box holds: where it scrolls, all it can scroll to.
+const room = (e) => { const r = box(e); const left = r.left - e.scrollLeft, top = r.top - e.scrollTop;
+  return { left: left, top: top, right: Math.max(r.right, left + e.scrollWidth),
+           bottom: Math.max(r.bottom, top + e.scrollHeight) }; };
+const frames = Array.from(desktop.querySelectorAll('.tobrel-frame')).filter(shown);
+for (const e of desktop.querySelectorAll('*')) {
+  if (!shown(e)) continue;
+  const own = Array.from(e.childNodes).some((n) => n.nodeType === 3 && n.textContent.trim());
+  if (!own && !e.matches('input, textarea')) continue;
+  const px = parseFloat(getComputedStyle(e).fontSize);
+  if (px < least - 0.01) faults.push(name(e) + ': text of ' + px + ' px');
+}
+const active = frames.filter((f) => !f.inert);
+const targets = active.flatMap((f) => Array.from(f.querySelectorAll(
+  '.tobrel-edit, .tobrel-button, .tobrel-close, .tobrel-caption-icon')).filter(shown));
+targets.forEach((t, i) => {
+  const r = box(t);
+  if (r.width < 44 - 0.01 || r.height < 44 - 0.01) {
+    faults.push(name(t) + ': a target of ' + r.width.toFixed(1) + ' x ' + r.height.toFixed(1));
+  }
+  for (const u of targets.slice(i + 1)) {
+    const gap = apart(r, box(u));
+    if (gap < 8 - 0.01) faults.push(name(t) + ' and ' + name(u) + ': ' + gap.toFixed(1) + ' px apart');
+  }
+});
+const canvas = document.createElement('canvas').getContext('2d');
+for (const f of frames) {
+  const fr = room(f);
+  if (fr.left < -0.5 || fr.right > innerWidth + 0.5) faults.push(name(f) + ': wider than the page');
+  const client = f.querySelector('.tobrel-client');
+  const caption = f.querySelector('.tobrel-caption');
+  for (const part of [client, caption]) if (shown(part) && !inside(box(part), fr)) faults.push(name(part) + ': out of its window');
+  for (const e of [caption, ...caption.children].filter(shown)) {
+    if (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1) faults.push(name(e) + ': its text cut');
+  }
+  const cr = box(client);
+  const controls = Array.from(client.children).filter((e) => !e.classList.contains('tobrel-paint') && shown(e));
+  controls.forEach((e, i) => {
+    const r = box(e);
+    if (!inside(r, cr)) faults.push(name(e) + ': out of its window');
+    for (const o of controls.slice(i + 1)) {
+      const q = box(o);
+      if (Math.min(r.right, q.right) - Math.max(r.left, q.left) > 0.5 &&
+          Math.min(r.bottom, q.bottom) - Math.max(r.top, q.top) > 0.5) {
+        faults.push(name(e) + ' and ' + name(o) + ': overlap');
+      }
+    }
+    if (!e.matches('input, textarea')) {
+      const range = document.createRange();
+      range.selectNodeContents(e);
+      const t = range.getBoundingClientRect();
+      if (t.width > 0 && !inside(t, r)) faults.push(name(e) + ': its text out of its box');
+      if (getComputedStyle(e).overflow !== 'visible' &&
+          (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1)) {
+        faults.push(name(e) + ': its text cut');
+      }
+    } else if (e.tagName === 'INPUT' && !f.classList.contains('tobrel-owned')) {
+      const s = getComputedStyle(e);
+      canvas.font = s.fontWeight + ' ' + s.fontSize + ' ' + s.fontFamily;
+      // Firefox's clientWidth of a field leaves its padding out: from the box.
+      const room = r.width - ['borderLeftWidth', 'borderRightWidth', 'paddingLeft', 'paddingRight']
+        .reduce((sum, k) => sum + parseFloat(s[k]), 0);
+      if (canvas.measureText(e.value).width > room + 0.5) faults.push(name(e) + ': its text cut');
+      if (r.height < parseFloat(s.fontSize)) faults.push(name(e) + ': lower than its text');
+    }
+  });
+}
+return faults;
+"""
+
+# Where the focused field and the main window's result lie, if not wholly
+# inside the page's viewport.
+OUT_OF_VIEW = """
+const out = [];
+for (const e of [document.activeElement, document.querySelector(arguments[0])]) {
+  const r = e.getBoundingClientRect();
+  if (r.top < -0.5 || r.bottom > innerHeight + 0.5 || r.left < -0.5 || r.right > innerWidth + 0.5)
+    out.push((e.dataset.controlId || e.tagName) + ' at ' + [r.left, r.top, r.right, r.bottom].map(Math.round));
+}
+return out;
+"""
+
+
+class Phone(ViewportTest):
+    """The phone presentation: at each phone's viewport, upright and turned,
+    with and without its keyboard (which resizes the layout viewport, as the
+    page asks), measured in the page."""
+
+    CLASSIC = False
+    # Width, height, and the height the keyboard takes there.
+    # The last a large phone's, as narrow as WebKit's MiniBrowser goes.
+    PHONES = ((390, 844, 300), (360, 740, 290), (320, 568, 240), (280, 653, 280), (844, 390, 200),
+              (460, 900, 300))
+
+    def at_phone(self, width, height):
+        """The viewport as a touch screen, or a plain one where the engine
+        cannot say so; False (and the reason) where the engine gives neither."""
+        try:
+            self.engine.resize(width, height, touch=True)
+            touch = True
+        except engines.Unsupported:
+            touch = False
+            try:
+                self.engine.resize(width, height)
+            except engines.Unsupported as e:
+                return False, str(e)
+        pg = self.page
+        pg.wait(lambda: pg.js("return [innerWidth, innerHeight]") == [width, height],
+                "the page at %d x %d" % (width, height))
+        self.settle()
+        if not touch and width > 600:
+            return False, ("%s cannot emulate a touch screen, and at %d x %d a screen with a mouse "
+                           "keeps the classic window" % (ENGINE, width, height))
+        return True, None
+
+    def each_phone(self, check):
+        """check(turned, keyboard) at every phone, with and without its
+        keyboard, each a subtest; a viewport the engine cannot give is
+        skipped, and says why."""
+        measured = 0
+        for width, height, keyboard in self.PHONES:
+            for up in (False, True):
+                seen = height - keyboard if up else height
+                with self.subTest(viewport="%d x %d" % (width, seen), keyboard=up):
+                    ok, why = self.at_phone(width, seen)
+                    if not ok:
+                        self.skipTest(why)
+                    check(width > height, up)
+                    measured += 1
+        return measured
+
+    def least_text(self, turned, keyboard):
+        return 12 if keyboard and turned else 16
+
+    def faults(self, least):
+        return self.page.js(PHONE_FAULTS, least)
+
+    def test_text_targets_and_nothing_cut_at_every_phone(self):
+        pg = self.page
+
+        def check(turned, keyboard):
+            least = self.least_text(turned, keyboard)
+            pg.wait(lambda: not self.faults(least), "no faults (there are: %s)" % self.faults(least))
+            if keyboard:
+                # The field typed in stays in view; turned, the result with it.
+                result = p.control(p.MAIN, p.RESULT) if turned else "#tobrel-desktop"
+                pg.wait(lambda: not pg.js(OUT_OF_VIEW, result),
+                        "the field and the result in view (not: %s)" % pg.js(OUT_OF_VIEW, result))
+            # The result in large type.
+            self.assertGreaterEqual(pg.js("return parseFloat(getComputedStyle(document.querySelector("
+                                          "arguments[0])).fontSize)", p.control(p.MAIN, p.RESULT)),
+                                    20 if least == 12 else 30)
+        self.each_phone(check)
+        pg.alt("a")
+        pg.keys("-", "3")
+        self.wait_value(p.ATTENUATION, "-3")
+        pg.alt("s")
+        pg.keys(Key.END, "2")
+        self.wait_value(p.INPUT_SWR, "12")
+        self.wait_value(p.RESULT, expected_result(-3.0, 12.0))
+
+    def test_the_about_box_and_the_alert_are_sheets_within_reach(self):
+        pg = self.page
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+
+        def about(turned, keyboard):
+            least = self.least_text(turned, keyboard)
+            pg.wait(lambda: not self.faults(least), "no faults (there are: %s)" % self.faults(least))
+            r = pg.rect(p.frame(p.ABOUT))
+            width, height = pg.js("return [innerWidth, innerHeight]")
+            self.assertLessEqual(abs(r["width"] - width), 0.5, "a sheet the page's width")
+            self.assertLessEqual(abs(r["top"] + r["height"] - height), 0.5, "at the page's foot")
+        if not self.each_phone(about):
+            return
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        if not self.at_phone(*self.PHONES[0][:2])[0]:
+            self.at_phone(*self.PHONES[-1][:2])
+        pg.alt("s")
+        pg.keys("3")
+        pg.alt("a")
+        pg.keys(*"-3.0102999566398116")
+        pg.wait(pg.alert, "the alert")
+        pg.wait(lambda: not self.faults(16), "no faults (there are: %s)" % self.faults(16))
+        pg.click(p.ALERT_BOX + " .tobrel-button")
+        pg.wait(lambda: not pg.alert(), "the alert to close")
+        self.wait_value(p.RESULT, "Error!")
+
+    def test_the_programs_geometry_is_the_classic_windows(self):
+        # What the program reads back of its windows and controls is the
+        # same in both presentations: only the page lays them out afresh.
+        pg = self.page
+        # The window's rectangle, as the program reads it back, is made of
+        # these (frame.js frameRect).
+        read = ("const f = document.querySelector(arguments[0]);"
+                "const c = f.querySelector('.tobrel-client');"
+                "return [parseInt(f.style.width), parseInt(c.style.height) + 24,"
+                " Array.from(c.children, (e) => [e.dataset.controlId, e.style.left, e.style.top,"
+                " e.style.width, e.style.height].join(' '))]")
+        ok, why = self.at_phone(*self.PHONES[0][:2])
+        if not ok:
+            ok, why = self.at_phone(460, 844)  # WebKit's MiniBrowser, no narrower
+        if not ok:
+            self.skipTest(why)
+        pg.open()
+        self.assertTrue(pg.exists(".tobrel-phone"), "the phone presentation")
+        phone = pg.js(read, p.frame(p.MAIN))
+        self.engine.get("about:blank")
+        pg.open(pg.url + "#classic")
+        self.assertFalse(pg.exists(".tobrel-phone"), "the classic window")
+        self.assertEqual(pg.js(read, p.frame(p.MAIN)), phone)
+        self.assertEqual(phone[:2], [mul_div(214, 6, 4) + 6, mul_div(149, 13, 8) + 24])
+
+
 class Typing(PageTest):
     def test_live_results_while_typing(self):
         pg = self.page

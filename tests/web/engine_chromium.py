@@ -15,7 +15,7 @@ from engines import VIEWPORT
 class Chromium(SeleniumEngine):
     name = "chromium"
 
-    def __init__(self, javascript=True):
+    def __init__(self, javascript=True, minimum_font=None):
         self.profile = tempfile.mkdtemp(prefix="tobrel-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
@@ -30,6 +30,9 @@ class Chromium(SeleniumEngine):
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium refuses root otherwise
         options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+        if minimum_font is not None:
+            options.add_experimental_option("prefs", {
+                "webkit": {"webprefs": {"minimum_font_size": minimum_font}}})
         service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
         self.driver = webdriver.Chrome(service=service, options=options)
 
@@ -38,6 +41,10 @@ class Chromium(SeleniumEngine):
                                     {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": pixel_ratio, "mobile": touch})
+
+    def emulate_media(self, features):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": k, "value": v} for k, v in features.items()]})
 
     def visible_height(self, height):
         inner = self.driver.execute_script("return innerHeight")

@@ -102,6 +102,10 @@ var tobrelControls = (function () {
   function setEditText(el, text, shown) {
     if (el.wrap !== 'off') {
       el.value = text;
+      // Large type, only as large as the whole text fits.
+      if (el.classList.contains('tobrel-result')) {
+        el.style.setProperty('--tobrel-chars', String(Math.max(4, text.length)));
+      }
       return;
     }
     el.tobrelText = text;
@@ -224,6 +228,10 @@ var tobrelControls = (function () {
     el.style.width = w + 'px';
     el.style.height = h + 'px';
     el.style.order = String(Math.max(0, y) * 4096 + Math.max(0, x));
+    if (el.tagName === 'IMG') {  // a picture's own size, for a presentation that scales it
+      el.style.setProperty('--tobrel-w', w + 'px');
+      el.style.setProperty('--tobrel-h', h + 'px');
+    }
   }
 
   function moveControl(window, control, x, y, w, h) {
@@ -249,8 +257,7 @@ var tobrelControls = (function () {
   function setPicture(window, control, file, isIcon, w, h) {
     const el = controlElement(window, control);
     setSource(el, imageUrl(file, isIcon ? 'image/x-icon' : 'image/bmp'));
-    el.style.width = w + 'px';
-    el.style.height = h + 'px';
+    place(el, parseInt(el.style.left, 10) || 0, parseInt(el.style.top, 10) || 0, w, h);
   }
 
   function controlText(window, control) {

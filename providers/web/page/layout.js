@@ -32,7 +32,7 @@ var tobrelLayout = (function () {
 
   const kNarrow = 600;  // CSS pixels: no classic window is worth reading narrower
   const kPhone = 500;   // the short side of a phone, either way up
-  const kShort = 320;   // a layout viewport this low: a turned phone with its keyboard up
+  const kShort = 300;   // a turned phone's layout viewport this low: its keyboard is up
 
   // The phone presentation: the same dialogs laid out for the hand, on a
   // narrow screen or on a touch screen whose short side is a phone's;
@@ -74,7 +74,8 @@ var tobrelLayout = (function () {
     // The presentation first: the classic window is measured as it is drawn.
     desktop.classList.toggle('tobrel-touch', touch);
     desktop.classList.toggle('tobrel-phone', phone);
-    desktop.classList.toggle('tobrel-short', phone && innerHeight <= kShort);
+    desktop.classList.toggle('tobrel-short',
+                             phone && innerHeight <= kShort && innerWidth > innerHeight);
     if (phone) {
       factor = 1;  // the presentation sizes everything itself
     } else {
