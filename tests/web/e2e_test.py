@@ -905,7 +905,7 @@ class Phone(ViewportTest):
 
     def test_the_about_box_and_the_alert_are_sheets_within_reach(self):
         pg = self.page
-        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        self.press(p.control(p.MAIN, p.ABOUT_BUTTON))
         pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
 
         def about(turned, keyboard):
@@ -927,9 +927,40 @@ class Phone(ViewportTest):
         pg.keys(*"-3.0102999566398116")
         pg.wait(pg.alert, "the alert")
         pg.wait(lambda: not self.faults(16), "no faults (there are: %s)" % self.faults(16))
-        pg.click(p.ALERT_BOX + " .tobrel-button")
+        self.press(p.ALERT_BOX + " .tobrel-button")
         pg.wait(lambda: not pg.alert(), "the alert to close")
         self.wait_value(p.RESULT, "Error!")
+
+    def test_nothing_cut_or_overlapping_at_a_minimum_font_size_of_24(self):
+        try:
+            engine = engines.start(ENGINE, minimum_font=24)
+        except engines.Unsupported as e:
+            self.skipTest(str(e))
+        self.addCleanup(engine.quit)
+        self.engine, self.page = engine, p.Page(engine, self.page.url)
+        self.addCleanup(lambda: (delattr(self, "engine"), delattr(self, "page")))
+        pg = self.page
+        pg.open()
+        # The setting in force: text asked for at 10 pixels is drawn at 24.
+        drawn = pg.js("const s = document.createElement('span');"
+                      "s.style.cssText = 'font: 10px/1 sans-serif; position: absolute';"
+                      "s.textContent = 'Xg'; document.body.append(s);"
+                      "const h = s.getBoundingClientRect().height; s.remove(); return h;")
+        self.assertGreaterEqual(drawn, 23.5, "the minimum font size in force")
+
+        def check(turned, keyboard):
+            pg.wait(lambda: not self.faults(12), "no faults (there are: %s)" % self.faults(12))
+        if not self.each_phone(check):
+            return
+        self.press(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        self.each_phone(check)
+
+    def press(self, selector):
+        """A click on what may lie further down the page, scrolled to first."""
+        self.page.js("document.querySelector(arguments[0]).scrollIntoView({ block: 'center' })",
+                     selector)
+        self.page.click(selector)
 
     def test_the_programs_geometry_is_the_classic_windows(self):
         # What the program reads back of its windows and controls is the
