@@ -857,6 +857,14 @@ class Phone(ViewportTest):
                            "keeps the classic window" % (ENGINE, width, height))
         return True, None
 
+    def a_phone(self):
+        """The first phone of PHONES the engine gives, upright, else its large
+        one; the reason where it gives neither."""
+        ok, why = self.at_phone(*self.PHONES[0][:2])
+        if not ok:
+            ok, why = self.at_phone(*self.PHONES[-1][:2])
+        return ok, why
+
     def each_phone(self, check):
         """check(turned, keyboard) at every phone, with and without its
         keyboard, each a subtest; a viewport the engine cannot give is
@@ -919,8 +927,7 @@ class Phone(ViewportTest):
             return
         pg.keys(Key.ESCAPE)
         pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
-        if not self.at_phone(*self.PHONES[0][:2])[0]:
-            self.at_phone(*self.PHONES[-1][:2])
+        self.a_phone()
         pg.alt("s")
         pg.keys("3")
         pg.alt("a")
@@ -962,6 +969,133 @@ class Phone(ViewportTest):
                      selector)
         self.page.click(selector)
 
+    def tap(self, selector):
+        """A finger's tap on what may lie further down the page, scrolled to first."""
+        self.page.js("document.querySelector(arguments[0]).scrollIntoView({ block: 'center' })",
+                     selector)
+        try:
+            self.engine.tap(*self.page.point(selector))
+        except engines.Unsupported as e:
+            self.skipTest(str(e))
+
+    def test_taps_type_open_the_about_box_end_and_start_again(self):
+        pg = self.page
+        ok, why = self.a_phone()
+        if not ok:
+            self.skipTest(why)
+        pg.open()
+        self.tap(p.control(p.MAIN, p.INPUT_SWR))
+        pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "the tapped field to have the focus")
+        pg.keys(Key.END, "5")
+        self.wait_value(p.RESULT, expected_result(0.0, 15.0))
+        self.tap(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        self.tap(p.control(p.ABOUT, p.IDOK))
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        self.tap(p.control(p.MAIN, p.IDCANCEL))
+        pg.wait(lambda: pg.exists(p.ENDED), "Exit to end the program")
+        again = p.ENDED + " button"
+        self.assertGreaterEqual(pg.rect(again)["height"], 44, "a finger's target")
+        self.tap(again)
+        pg.wait_started("the program started again by one tap")
+        self.assertTrue(pg.exists(".tobrel-phone"), "in the phone presentation")
+
+    def test_the_keyboard_asked_for_and_what_its_action_key_says(self):
+        pg = self.page
+        for control_id in (p.ATTENUATION, p.INPUT_SWR):
+            edit = p.control(p.MAIN, control_id)
+            self.assertEqual([pg.prop(edit, "inputMode"), pg.prop(edit, "enterKeyHint")],
+                             ["text", "done"], control_id)
+        # Its action key, Enter, ends the program as on Windows.
+        pg.keys(Key.ENTER)
+        pg.wait(lambda: pg.exists(p.ENDED), "Enter to end the program")
+
+    def emulate(self, **features):
+        try:
+            self.engine.emulate_media({k.replace("_", "-"): v for k, v in features.items()})
+        except engines.Unsupported as e:
+            self.skipTest(str(e))
+        self.addCleanup(self.engine.emulate_media, {k.replace("_", "-"): ""
+                                                    for k in features})
+        self.settle()
+
+    # A colour's relative luminance, from the engine's rgb() or rgba().
+    LUMINANCE = ("const c = getComputedStyle(document.querySelector(arguments[0]))[arguments[1]];"
+                 "const v = c.match(/[0-9.]+/g).slice(0, 3).map((x) => x / 255)"
+                 ".map((x) => x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4));"
+                 "return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];")
+
+    def test_a_dark_palette_where_the_system_asks_for_one(self):
+        pg = self.page
+        ok, why = self.a_phone()
+        if not ok:
+            self.skipTest(why)
+        client = p.client(p.MAIN)
+        for scheme, light_page in (("light", True), ("dark", False)):
+            self.emulate(prefers_color_scheme=scheme)
+            page = pg.js(self.LUMINANCE, client, "backgroundColor")
+            text = pg.js(self.LUMINANCE, client, "color")
+            field = pg.js(self.LUMINANCE, p.control(p.MAIN, p.ATTENUATION), "backgroundColor")
+            self.assertEqual([page > 0.5, text > 0.5, field > 0.5], [light_page, not light_page,
+                                                                     light_page], scheme)
+            # Text and its page at least 4.5 : 1 apart (WCAG AA).
+            lo, hi = sorted((page, text))
+            self.assertGreaterEqual((hi + 0.05) / (lo + 0.05), 4.5, scheme)
+
+    def test_in_forced_colours_the_active_window_is_told_from_the_disabled_one(self):
+        pg = self.page
+        for phone in (True, False):
+            if phone:
+                if not self.a_phone()[0]:
+                    continue
+            else:
+                self.resize(*engines.VIEWPORT)
+            self.emulate(forced_colors="active")
+            pg.open()
+            self.press(p.control(p.MAIN, p.ABOUT_BUTTON))
+            pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+            captions = [pg.js("const s = getComputedStyle(document.querySelector(arguments[0]));"
+                              "return [s.backgroundColor, s.color]", p.frame(d) + " .tobrel-caption")
+                        for d in (p.ABOUT, p.MAIN)]
+            system = pg.js("const e = document.createElement('div'); document.body.append(e);"
+                           "const out = ['Highlight', 'HighlightText', 'GrayText'].map((c) => {"
+                           " e.style.color = c; return getComputedStyle(e).color; });"
+                           "e.remove(); return out;")
+            self.assertEqual(captions[0], [system[0], system[1]], "the active caption, phone=%s" % phone)
+            self.assertEqual(captions[1][1], system[2], "the disabled caption, phone=%s" % phone)
+            self.assertNotEqual(captions[0][0], captions[1][0], "phone=%s" % phone)
+
+    def test_installed_the_apps_title_bar_is_the_caption(self):
+        # No engine's driver here emulates display-mode (Chromium's DevTools
+        # protocol leaves it "browser"): the page is told it is installed by
+        # its own query, answered as an installed app's would be.
+        pg = self.page
+        url = page_copy(self, "const own = window.matchMedia.bind(window);"
+                              "window.matchMedia = (q) => q === '(display-mode: standalone)' ?"
+                              " own('all') : own(q);")
+        pg.url = url
+        self.addCleanup(setattr, pg, "url", Path(PAGE_FILE).resolve().as_uri())
+        caption = p.frame(p.MAIN) + " > .tobrel-caption"
+        if self.a_phone()[0]:
+            pg.open()
+            self.assertTrue(pg.exists(".tobrel-phone"))
+            self.assertEqual(pg.js("return getComputedStyle(document.querySelector(arguments[0]))"
+                                   ".display", caption), "none")
+            r = pg.rect(p.frame(p.MAIN))
+            self.assertEqual([r["left"], r["top"], r["width"]],
+                             [0, 0, pg.js("return document.getElementById('tobrel-desktop')"
+                                          ".clientWidth")])
+        self.resize(*engines.VIEWPORT)
+        pg.open()
+        self.assertFalse(pg.exists(".tobrel-phone"))
+        self.assertEqual(pg.js("return getComputedStyle(document.querySelector(arguments[0]))"
+                               ".display", caption), "none")
+        r = pg.rect(p.frame(p.MAIN))
+        self.assertEqual([r["left"], r["top"]], [0, 0], "the window alone, at the app window's corner")
+        # Exit: the browser keeps a window it did not open, which then offers a start again.
+        pg.click(p.control(p.MAIN, p.IDCANCEL))
+        pg.wait(lambda: pg.exists(p.ENDED), "Exit to end the program")
+
     def test_the_programs_geometry_is_the_classic_windows(self):
         # What the program reads back of its windows and controls is the
         # same in both presentations: only the page lays them out afresh.
@@ -973,9 +1107,7 @@ class Phone(ViewportTest):
                 "return [parseInt(f.style.width), parseInt(c.style.height) + 24,"
                 " Array.from(c.children, (e) => [e.dataset.controlId, e.style.left, e.style.top,"
                 " e.style.width, e.style.height].join(' '))]")
-        ok, why = self.at_phone(*self.PHONES[0][:2])
-        if not ok:
-            ok, why = self.at_phone(460, 844)  # WebKit's MiniBrowser, no narrower
+        ok, why = self.a_phone()
         if not ok:
             self.skipTest(why)
         pg.open()

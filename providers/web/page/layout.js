@@ -74,6 +74,7 @@ var tobrelLayout = (function () {
     // The presentation first: the classic window is measured as it is drawn.
     desktop.classList.toggle('tobrel-touch', touch);
     desktop.classList.toggle('tobrel-phone', phone);
+    desktop.classList.toggle('tobrel-installed', matchMedia('(display-mode: standalone)').matches);
     desktop.classList.toggle('tobrel-short',
                              phone && innerHeight <= kShort && innerWidth > innerHeight);
     if (phone) {
