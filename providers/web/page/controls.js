@@ -248,8 +248,9 @@ var tobrelControls = (function () {
     if (labelEl) {
       el.setAttribute('aria-labelledby', labelEl.id);
       labelEl.classList.add('tobrel-names');  // kept by its field wherever the page lays them out
+    } else if (name) {
+      el.setAttribute('aria-label', name);
     }
-    else if (name) el.setAttribute('aria-label', name);
     if (shortcut) el.setAttribute('aria-keyshortcuts', 'Alt+' + String.fromCharCode(shortcut).toUpperCase());
     else el.removeAttribute('aria-keyshortcuts');
   }

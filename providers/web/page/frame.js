@@ -445,8 +445,8 @@ var tobrelFrame = (function () {
   }
 
   // A resized, turned or zoomed page is a new work area (at the scale chosen
-  // for it), which the program keeps its windows inside; so is the part left
-  // visible by an on-screen keyboard (the visual viewport).
+  // for it), which the program keeps its windows inside; so is the page an
+  // on-screen keyboard leaves. A pinch (the visual viewport alone) is not.
   function onResize() {
     tobrelScale.rescale();
     if (desktop.classList.contains('tobrel-phone')) keepInView();
@@ -460,24 +460,19 @@ var tobrelFrame = (function () {
     if (!focused || !desktop.contains(focused) || focused === desktop) return;
     const d = Array.from(dialogs.values()).find((x) => x.frame.contains(focused));
     const live = d && d.client.querySelector('.tobrel-result');
-    const seen = desktop.getBoundingClientRect();
+    const view = desktop.getBoundingClientRect();
     if (live) {
       const a = focused.getBoundingClientRect(), b = live.getBoundingClientRect();
       const top = Math.min(a.top, b.top), bottom = Math.max(a.bottom, b.bottom);
-      if (bottom - top <= seen.height) {
-        if (top < seen.top) desktop.scrollTop -= seen.top - top;
-        else if (bottom > seen.bottom) desktop.scrollTop += bottom - seen.bottom;
+      if (bottom - top <= view.height) {
+        if (top < view.top) desktop.scrollTop -= view.top - top;
+        else if (bottom > view.bottom) desktop.scrollTop += bottom - view.bottom;
         return;
       }
     }
     focused.scrollIntoView({ block: 'nearest' });
   }
   addEventListener('resize', onResize);
-  const seen = window.visualViewport;
-  if (seen) {
-    seen.addEventListener('resize', onResize);
-    seen.addEventListener('scroll', onResize);
-  }
 
   // Shown again from the engine's page cache (Back, Forward), the page puts
   // the focus back on the control that last had it, as a dialog does when it
@@ -496,10 +491,6 @@ var tobrelFrame = (function () {
 
   function ended(code) {
     removeEventListener('resize', onResize);
-    if (seen) {
-      seen.removeEventListener('resize', onResize);
-      seen.removeEventListener('scroll', onResize);
-    }
     document.removeEventListener('focusin', onFocusIn);
     removeEventListener('pageshow', onPageShow);
     for (const handle of Array.from(dialogs.keys())) destroy(handle);
