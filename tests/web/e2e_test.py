@@ -7,6 +7,7 @@ The same cases run in every engine (engines.py).
 import functools
 import http.server
 import math
+import os
 import shutil
 import sys
 import tempfile
@@ -1095,6 +1096,27 @@ class Phone(ViewportTest):
         # Exit: the browser keeps a window it did not open, which then offers a start again.
         pg.click(p.control(p.MAIN, p.IDCANCEL))
         pg.wait(lambda: pg.exists(p.ENDED), "Exit to end the program")
+
+    def test_axe_finds_no_violations_in_either_presentation(self):
+        # axe-core, as npm installed it with the tests' other tools.
+        axe = (Path(os.environ["TOBREL_NPM_DIR"]) / "node_modules" / "axe-core" /
+               "axe.min.js").read_text(encoding="utf-8")
+        run = ("return axe.run(document, { resultTypes: ['violations'] }).then((r) =>"
+               " r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' '))"
+               ".join(', ')))")
+        pg = self.page
+        ok, why = self.a_phone()
+        if not ok:
+            self.skipTest(why)
+        for fragment in ("", "#classic"):
+            self.engine.get("about:blank")
+            pg.open(pg.url + fragment)
+            self.assertEqual(pg.exists(".tobrel-phone"), not fragment)
+            pg.js(axe + "; return true")
+            self.assertEqual(self.engine.js_await(run), [], "the main window " + fragment)
+            self.press(p.control(p.MAIN, p.ABOUT_BUTTON))
+            pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+            self.assertEqual(self.engine.js_await(run), [], "the About box " + fragment)
 
     def test_the_programs_geometry_is_the_classic_windows(self):
         # What the program reads back of its windows and controls is the
