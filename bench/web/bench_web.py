@@ -21,7 +21,8 @@ Chromium on every core and pinned to two (taskset), RUNS times each:
     frame;
   - the size of each page and of its gzip.
 
-    bench/web/bench_web.py [--runs N] [--keys N] [--only LOAD] [--smoke] Tobrel.html [NAME=OTHER.html ...]
+    bench/web/bench_web.py [--runs N] [--keys N] [--only LOAD] [--viewport WxH] [--smoke]
+        Tobrel.html [NAME=OTHER.html ...]
 
 NAME=OTHER.html (another build, say the one before a change) is loaded in
 the same turns. --smoke loads each page once over file:// and checks what
@@ -39,7 +40,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "web"))
-from cold_chromium import ColdLoad, image, region  # noqa: E402
+from cold_chromium import VIEWPORT, ColdLoad, image, region  # noqa: E402
 import confined  # noqa: E402 (tools/lib, on the path once cold_chromium is imported)
 
 TOBREL = {"input": '[data-control-id="1000"]', "result": '[data-control-id="1002"]',
@@ -73,11 +74,11 @@ def uniform(data):
     return data == data[:3] * (len(data) // 3)
 
 
-def cold_load(url, p, cpus):
+def cold_load(url, p, cpus, viewport):
     """One cold load: (first contentful paint, complete window, partial
     frames); the complete window None where the screencast did not send the
     frame that completed it (see ColdLoad.current_frame)."""
-    with ColdLoad(url, cpus=cpus) as load:
+    with ColdLoad(url, cpus=cpus, viewport=viewport) as load:
         load.wait_for(started(p), "the page started")
         frames = load.settle()
         now = load.current_frame()
@@ -101,10 +102,10 @@ def cold_load(url, p, cpus):
     return fcp, None, partial
 
 
-def keystrokes(url, p, count):
+def keystrokes(url, p, count, viewport):
     """Key event to result pixels, per key; and how many came with the character."""
     times, together = [], 0
-    with ColdLoad(url) as load:
+    with ColdLoad(url, viewport=viewport) as load:
         load.wait_for(started(p), "the page started")
         load.js("(() => { const f = document.querySelector(%r);"
                 " if (document.activeElement !== f) { f.focus(); f.select(); }"
@@ -189,7 +190,10 @@ def main():
     parser.add_argument("--keys", type=int, default=8, help="keys per keystroke load")
     parser.add_argument("--only", help="the loads to make, say 'file://' (default: all four)")
     parser.add_argument("--smoke", action="store_true")
+    parser.add_argument("--viewport", default="%dx%d" % VIEWPORT,
+                        help="WIDTHxHEIGHT in CSS pixels, say 390x844 for a phone's")
     args = parser.parse_args()
+    viewport = tuple(int(n) for n in args.viewport.split("x"))
 
     pages = [("Tobrel.html", Path(args.page).resolve(), TOBREL)]
     for other in args.others:
@@ -209,9 +213,9 @@ def main():
         for config, cpus in configs:
             for i, (name, path, p) in enumerate(pages):
                 url = server.url(i) if config.startswith("http") else path.as_uri()
-                loads[(name, config)].append(cold_load(url, p, cpus))
+                loads[(name, config)].append(cold_load(url, p, cpus, viewport))
         for name, path, p in pages:
-            times, together = keystrokes(path.as_uri(), p, args.keys)
+            times, together = keystrokes(path.as_uri(), p, args.keys, viewport)
             keys[name] = (keys[name][0] + times, keys[name][1] + together)
         print("run %d of %d done" % (run + 1, args.runs), file=sys.stderr, flush=True)
     server.httpd.shutdown()

@@ -278,7 +278,11 @@ class StartUp(PageTest):
 # loaded, the windows stay inside it and every control within reach, drawn at
 # the display scale the page picks for it.
 class ViewportTest(PageTest):
-    """What the viewport's and the finger's tests share."""
+    """What the viewport's and the finger's tests share. These tests are of
+    the classic window, which `#classic` shows on a phone too; the phone
+    presentation's are in Phone."""
+
+    CLASSIC = True
 
     # Every target of a window: its fields, buttons and close box; and the
     # whole window.
@@ -291,7 +295,12 @@ class ViewportTest(PageTest):
 
     def setUp(self):
         self.resize(*engines.VIEWPORT)
-        super().setUp()
+        if self.CLASSIC:
+            # A page at the same address with a fragment is not loaded again.
+            self.engine.get("about:blank")
+            self.page.open(self.page.url + "#classic")
+        else:
+            super().setUp()
 
     def resize(self, width, height, touch=False, pixel_ratio=1, optional=False):
         """The viewport at that size; False when the engine cannot and it is optional."""
@@ -474,17 +483,10 @@ class Viewport(ViewportTest):
         pg.alt("s")
         pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "the focus in the input SWR field")
         # A phone's keyboard, with its bar of suggestions under the browser's
-        # own bars, leaves some 360 pixels of the page in view: the visual
-        # viewport alone where the engine can, else the layout viewport.
+        # own bars, leaves some 360 pixels of the page in view: it resizes
+        # the layout viewport (the page asks for interactive-widget=resizes-content).
         left = 360
-        try:
-            self.engine.visible_height(left)
-            self.addCleanup(self.engine.visible_height, None)
-            pg.wait(lambda: abs(pg.js("return visualViewport.height") - left) < 1,
-                    "the visual viewport %d high" % left)
-            self.settle()
-        except engines.Unsupported:
-            self.resize(width, left, touch=touch)
+        self.resize(width, left, touch=touch)
 
         def hidden():
             """Where the focused field lies, if not wholly inside what is seen
@@ -504,6 +506,28 @@ class Viewport(ViewportTest):
         self.assertEqual(pg.focused_id(), p.INPUT_SWR, "the focus kept")
         pg.keys(Key.END, "5")
         self.wait_value(p.RESULT, expected_result(0.0, 15.0))
+
+
+    def test_a_pinch_magnifies_and_moves_no_window(self):
+        pg = self.page
+        width, height = self.PHONE
+        touch = self.resize(width, height, touch=True, optional=True)
+        if not touch:
+            self.resize(width, height)
+        where = lambda: pg.js("const f = document.querySelector(arguments[0]);"
+                              "return [f.style.left, f.style.top, f.getBoundingClientRect().left,"
+                              " f.getBoundingClientRect().top]", p.frame(p.MAIN))
+        before = where()
+        try:
+            self.engine.visible_height(height // 2)  # pinched to 200 %
+        except engines.Unsupported as e:
+            self.skipTest(str(e))
+        self.addCleanup(self.engine.visible_height, None)
+        pg.wait(lambda: abs(pg.js("return visualViewport.scale") - 2) < 0.01, "the page pinched")
+        self.settle()
+        pg.keys("2")  # the program runs meanwhile, and would have moved it by now
+        self.wait_value(p.ATTENUATION, "2")
+        self.assertEqual(where(), before, "the window where it was in the page")
 
 
 # A finger on the page: the engine's own touch input (Chromium's touch
@@ -595,7 +619,10 @@ return w !== null && getComputedStyle(w).opacity === '1' &&
 class FirstFrame(ViewportTest):
     """The window drawn into the page when it was built is the program's:
     at each viewport it stands where the program puts it, as the program
-    draws it, and the program takes it over without a change."""
+    draws it, and the program takes it over without a change; on a phone,
+    in the phone presentation."""
+
+    CLASSIC = False
 
     def first_frame(self):
         """The window as the page shows it before the program runs."""
@@ -824,6 +851,423 @@ class Accessibility(PageTest):
             self.assertEqual(self.axe_violations(), [], "the About box")
         finally:
             pg.engine.resize(*engines.VIEWPORT)
+
+
+# What a phone presentation must hold, measured in the page: the faults
+# found, as lines. Text of the windows shown at least `arguments[0]` CSS
+# pixels; every target of the window that takes input at least 44 x 44 and
+# 8 apart from every other; every part inside its window and its window
+# inside the viewport's width; no text cut; the controls disjoint.
+PHONE_FAULTS = """
+const least = arguments[0];
+const desktop = document.getElementById('tobrel-desktop');
+if (!desktop.classList.contains('tobrel-phone')) return ['not the phone presentation'];
+const faults = [];
+const shown = (e) => { const s = getComputedStyle(e);
+  return s.display !== 'none' && s.visibility !== 'hidden' && e.getClientRects().length > 0; };
+const name = (e) => e.tagName + (e.dataset.controlId ? '#' + e.dataset.controlId : '') + '.' +
+  e.className + ' "' + (e.value || e.textContent).slice(0, 16) + '"';
+const box = (e) => e.getBoundingClientRect();
+const inside = (a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 &&
+  a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
+const apart = (a, b) => Math.max(b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom);
+// What a box holds: where it scrolls, all it can scroll to.
+const room = (e) => { const r = box(e); const left = r.left - e.scrollLeft, top = r.top - e.scrollTop;
+  return { left: left, top: top, right: Math.max(r.right, left + e.scrollWidth),
+           bottom: Math.max(r.bottom, top + e.scrollHeight) }; };
+const frames = Array.from(desktop.querySelectorAll('.tobrel-frame')).filter(shown);
+for (const e of desktop.querySelectorAll('*')) {
+  if (!shown(e)) continue;
+  const own = Array.from(e.childNodes).some((n) => n.nodeType === 3 && n.textContent.trim());
+  if (!own && !e.matches('input, textarea')) continue;
+  const px = parseFloat(getComputedStyle(e).fontSize);
+  if (px < least - 0.01) faults.push(name(e) + ': text of ' + px + ' px');
+}
+const active = frames.filter((f) => !f.inert);
+const targets = active.flatMap((f) => Array.from(f.querySelectorAll(
+  '.tobrel-edit, .tobrel-button, .tobrel-close, .tobrel-caption-icon')).filter(shown));
+targets.forEach((t, i) => {
+  const r = box(t);
+  if (r.width < 44 - 0.01 || r.height < 44 - 0.01) {
+    faults.push(name(t) + ': a target of ' + r.width.toFixed(1) + ' x ' + r.height.toFixed(1));
+  }
+  for (const u of targets.slice(i + 1)) {
+    const gap = apart(r, box(u));
+    if (gap < 8 - 0.01) faults.push(name(t) + ' and ' + name(u) + ': ' + gap.toFixed(1) + ' px apart');
+  }
+});
+const canvas = document.createElement('canvas').getContext('2d');
+for (const f of frames) {
+  const fr = room(f);
+  if (fr.left < -0.5 || fr.right > innerWidth + 0.5) faults.push(name(f) + ': wider than the page');
+  const client = f.querySelector('.tobrel-client');
+  const caption = f.querySelector('.tobrel-caption');
+  for (const part of [client, caption]) if (shown(part) && !inside(box(part), fr)) faults.push(name(part) + ': out of its window');
+  for (const e of [caption, ...caption.children].filter(shown)) {
+    if (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1) faults.push(name(e) + ': its text cut');
+  }
+  const cr = box(client);
+  const controls = Array.from(client.children).filter((e) => !e.classList.contains('tobrel-paint') && shown(e));
+  controls.forEach((e, i) => {
+    const r = box(e);
+    if (!inside(r, cr)) faults.push(name(e) + ': out of its window');
+    for (const o of controls.slice(i + 1)) {
+      const q = box(o);
+      if (Math.min(r.right, q.right) - Math.max(r.left, q.left) > 0.5 &&
+          Math.min(r.bottom, q.bottom) - Math.max(r.top, q.top) > 0.5) {
+        faults.push(name(e) + ' and ' + name(o) + ': overlap');
+      }
+    }
+    if (!e.matches('input, textarea')) {
+      const range = document.createRange();
+      range.selectNodeContents(e);
+      const t = range.getBoundingClientRect();
+      if (t.width > 0 && !inside(t, r)) faults.push(name(e) + ': its text out of its box');
+      if (getComputedStyle(e).overflow !== 'visible' &&
+          (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1)) {
+        faults.push(name(e) + ': its text cut');
+      }
+    } else if (e.tagName === 'INPUT' && !f.classList.contains('tobrel-owned')) {
+      const s = getComputedStyle(e);
+      canvas.font = s.fontWeight + ' ' + s.fontSize + ' ' + s.fontFamily;
+      // Firefox's clientWidth of a field leaves its padding out: from the box.
+      const room = r.width - ['borderLeftWidth', 'borderRightWidth', 'paddingLeft', 'paddingRight']
+        .reduce((sum, k) => sum + parseFloat(s[k]), 0);
+      if (canvas.measureText(e.value).width > room + 0.5) faults.push(name(e) + ': its text cut');
+      if (r.height < parseFloat(s.fontSize)) faults.push(name(e) + ': lower than its text');
+    }
+  });
+}
+return faults;
+"""
+
+# Where the focused field and the main window's result lie, if not wholly
+# inside the page's viewport.
+OUT_OF_VIEW = """
+const out = [];
+for (const e of [document.activeElement, document.querySelector(arguments[0])]) {
+  const r = e.getBoundingClientRect();
+  if (r.top < -0.5 || r.bottom > innerHeight + 0.5 || r.left < -0.5 || r.right > innerWidth + 0.5)
+    out.push((e.dataset.controlId || e.tagName) + ' at ' + [r.left, r.top, r.right, r.bottom].map(Math.round));
+}
+return out;
+"""
+
+
+class Phone(ViewportTest):
+    """The phone presentation: at each phone's viewport, upright and turned,
+    with and without its keyboard (which resizes the layout viewport, as the
+    page asks), measured in the page."""
+
+    CLASSIC = False
+    # Width, height, and the height the keyboard takes there.
+    # The last a large phone's, as narrow as WebKit's MiniBrowser goes.
+    PHONES = ((390, 844, 300), (360, 740, 290), (320, 568, 240), (280, 653, 280), (844, 390, 200),
+              (460, 900, 300))
+
+    def at_phone(self, width, height):
+        """The viewport as a touch screen, or a plain one where the engine
+        cannot say so; False (and the reason) where the engine gives neither."""
+        try:
+            self.engine.resize(width, height, touch=True)
+            touch = True
+        except engines.Unsupported:
+            touch = False
+            try:
+                self.engine.resize(width, height)
+            except engines.Unsupported as e:
+                return False, str(e)
+        pg = self.page
+        pg.wait(lambda: pg.js("return [innerWidth, innerHeight]") == [width, height],
+                "the page at %d x %d" % (width, height))
+        self.settle()
+        if not touch and width > 600:
+            return False, ("%s cannot emulate a touch screen, and at %d x %d a screen with a mouse "
+                           "keeps the classic window" % (ENGINE, width, height))
+        return True, None
+
+    def a_phone(self):
+        """The first phone of PHONES the engine gives, upright, else its large
+        one; the reason where it gives neither."""
+        ok, why = self.at_phone(*self.PHONES[0][:2])
+        if not ok:
+            ok, why = self.at_phone(*self.PHONES[-1][:2])
+        return ok, why
+
+    def each_phone(self, check):
+        """check(turned, keyboard) at every phone, with and without its
+        keyboard, each a subtest; a viewport the engine cannot give is
+        skipped, and says why."""
+        measured = 0
+        for width, height, keyboard in self.PHONES:
+            for up in (False, True):
+                seen = height - keyboard if up else height
+                with self.subTest(viewport="%d x %d" % (width, seen), keyboard=up):
+                    ok, why = self.at_phone(width, seen)
+                    if not ok:
+                        self.skipTest(why)
+                    check(width > height, up)
+                    measured += 1
+        return measured
+
+    def least_text(self, turned, keyboard):
+        return 12 if keyboard and turned else 16
+
+    def faults(self, least):
+        return self.page.js(PHONE_FAULTS, least)
+
+    def test_text_targets_and_nothing_cut_at_every_phone(self):
+        pg = self.page
+
+        def check(turned, keyboard):
+            least = self.least_text(turned, keyboard)
+            pg.wait(lambda: not self.faults(least), "no faults (there are: %s)" % self.faults(least))
+            if keyboard:
+                # The field typed in stays in view; turned, the result with it.
+                result = p.control(p.MAIN, p.RESULT) if turned else "#tobrel-desktop"
+                pg.wait(lambda: not pg.js(OUT_OF_VIEW, result),
+                        "the field and the result in view (not: %s)" % pg.js(OUT_OF_VIEW, result))
+            # The result in large type.
+            self.assertGreaterEqual(pg.js("return parseFloat(getComputedStyle(document.querySelector("
+                                          "arguments[0])).fontSize)", p.control(p.MAIN, p.RESULT)),
+                                    20 if least == 12 else 30)
+        self.each_phone(check)
+        pg.alt("a")
+        pg.keys("-", "3")
+        self.wait_value(p.ATTENUATION, "-3")
+        pg.alt("s")
+        pg.keys(Key.END, "2")
+        self.wait_value(p.INPUT_SWR, "12")
+        self.wait_value(p.RESULT, expected_result(-3.0, 12.0))
+
+    def test_the_about_box_and_the_alert_are_sheets_within_reach(self):
+        pg = self.page
+        self.press(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+
+        def about(turned, keyboard):
+            least = self.least_text(turned, keyboard)
+            pg.wait(lambda: not self.faults(least), "no faults (there are: %s)" % self.faults(least))
+            r = pg.rect(p.frame(p.ABOUT))
+            width, height = pg.js("return [innerWidth, innerHeight]")
+            self.assertLessEqual(abs(r["width"] - width), 0.5, "a sheet the page's width")
+            self.assertLessEqual(abs(r["top"] + r["height"] - height), 0.5, "at the page's foot")
+        if not self.each_phone(about):
+            return
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        self.a_phone()
+        pg.alt("s")
+        pg.keys("3")
+        pg.alt("a")
+        pg.keys(*"-3.0102999566398116")
+        pg.wait(pg.alert, "the alert")
+        pg.wait(lambda: not self.faults(16), "no faults (there are: %s)" % self.faults(16))
+        self.press(p.ALERT_BOX + " .tobrel-button")
+        pg.wait(lambda: not pg.alert(), "the alert to close")
+        self.wait_value(p.RESULT, "Error!")
+
+    def test_nothing_cut_or_overlapping_at_a_minimum_font_size_of_24(self):
+        try:
+            engine = engines.start(ENGINE, minimum_font=24)
+        except engines.Unsupported as e:
+            self.skipTest(str(e))
+        self.addCleanup(engine.quit)
+        self.engine, self.page = engine, p.Page(engine, self.page.url)
+        self.addCleanup(lambda: (delattr(self, "engine"), delattr(self, "page")))
+        pg = self.page
+        pg.open()
+        # The setting in force: text asked for at 10 pixels is drawn at 24.
+        drawn = pg.js("const s = document.createElement('span');"
+                      "s.style.cssText = 'font: 10px/1 sans-serif; position: absolute';"
+                      "s.textContent = 'Xg'; document.body.append(s);"
+                      "const h = s.getBoundingClientRect().height; s.remove(); return h;")
+        self.assertGreaterEqual(drawn, 23.5, "the minimum font size in force")
+
+        def check(turned, keyboard):
+            pg.wait(lambda: not self.faults(12), "no faults (there are: %s)" % self.faults(12))
+        if not self.each_phone(check):
+            return
+        self.press(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        self.each_phone(check)
+
+    def press(self, selector):
+        """A click on what may lie further down the page, scrolled to first."""
+        self.page.js("document.querySelector(arguments[0]).scrollIntoView({ block: 'center' })",
+                     selector)
+        self.page.click(selector)
+
+    def tap(self, selector):
+        """A finger's tap on what may lie further down the page, scrolled to first."""
+        self.page.js("document.querySelector(arguments[0]).scrollIntoView({ block: 'center' })",
+                     selector)
+        try:
+            self.engine.tap(*self.page.point(selector))
+        except engines.Unsupported as e:
+            self.skipTest(str(e))
+
+    def test_taps_type_open_the_about_box_end_and_start_again(self):
+        pg = self.page
+        ok, why = self.a_phone()
+        if not ok:
+            self.skipTest(why)
+        pg.open()
+        self.tap(p.control(p.MAIN, p.INPUT_SWR))
+        pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "the tapped field to have the focus")
+        pg.keys(Key.END, "5")
+        self.wait_value(p.RESULT, expected_result(0.0, 15.0))
+        self.tap(p.control(p.MAIN, p.ABOUT_BUTTON))
+        pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+        self.tap(p.control(p.ABOUT, p.IDOK))
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+        self.tap(p.control(p.MAIN, p.IDCANCEL))
+        pg.wait(lambda: pg.exists(p.ENDED), "Exit to end the program")
+        again = p.ENDED + " button"
+        self.assertGreaterEqual(pg.rect(again)["height"], 44, "a finger's target")
+        self.tap(again)
+        pg.wait_started("the program started again by one tap")
+        self.assertTrue(pg.exists(".tobrel-phone"), "in the phone presentation")
+
+    def test_the_keyboard_asked_for_and_what_its_action_key_says(self):
+        pg = self.page
+        for control_id in (p.ATTENUATION, p.INPUT_SWR):
+            edit = p.control(p.MAIN, control_id)
+            self.assertEqual([pg.prop(edit, "inputMode"), pg.prop(edit, "enterKeyHint")],
+                             ["text", "done"], control_id)
+        # Its action key, Enter, ends the program as on Windows.
+        pg.keys(Key.ENTER)
+        pg.wait(lambda: pg.exists(p.ENDED), "Enter to end the program")
+
+    def emulate(self, **features):
+        try:
+            self.engine.emulate_media({k.replace("_", "-"): v for k, v in features.items()})
+        except engines.Unsupported as e:
+            self.skipTest(str(e))
+        self.addCleanup(self.engine.emulate_media, {k.replace("_", "-"): ""
+                                                    for k in features})
+        self.settle()
+
+    # A colour's relative luminance, from the engine's rgb() or rgba().
+    LUMINANCE = ("const c = getComputedStyle(document.querySelector(arguments[0]))[arguments[1]];"
+                 "const v = c.match(/[0-9.]+/g).slice(0, 3).map((x) => x / 255)"
+                 ".map((x) => x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4));"
+                 "return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];")
+
+    def test_a_dark_palette_where_the_system_asks_for_one(self):
+        pg = self.page
+        ok, why = self.a_phone()
+        if not ok:
+            self.skipTest(why)
+        client = p.client(p.MAIN)
+        for scheme, light_page in (("light", True), ("dark", False)):
+            self.emulate(prefers_color_scheme=scheme)
+            page = pg.js(self.LUMINANCE, client, "backgroundColor")
+            text = pg.js(self.LUMINANCE, client, "color")
+            field = pg.js(self.LUMINANCE, p.control(p.MAIN, p.ATTENUATION), "backgroundColor")
+            self.assertEqual([page > 0.5, text > 0.5, field > 0.5], [light_page, not light_page,
+                                                                     light_page], scheme)
+            # Text and its page at least 4.5 : 1 apart (WCAG AA).
+            lo, hi = sorted((page, text))
+            self.assertGreaterEqual((hi + 0.05) / (lo + 0.05), 4.5, scheme)
+
+    def test_in_forced_colours_the_active_window_is_told_from_the_disabled_one(self):
+        pg = self.page
+        for phone in (True, False):
+            if phone:
+                if not self.a_phone()[0]:
+                    continue
+            else:
+                self.resize(*engines.VIEWPORT)
+            self.emulate(forced_colors="active")
+            pg.open()
+            self.press(p.control(p.MAIN, p.ABOUT_BUTTON))
+            pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+            captions = [pg.js("const s = getComputedStyle(document.querySelector(arguments[0]));"
+                              "return [s.backgroundColor, s.color]", p.frame(d) + " .tobrel-caption")
+                        for d in (p.ABOUT, p.MAIN)]
+            system = pg.js("const e = document.createElement('div'); document.body.append(e);"
+                           "const out = ['Highlight', 'HighlightText', 'GrayText'].map((c) => {"
+                           " e.style.color = c; return getComputedStyle(e).color; });"
+                           "e.remove(); return out;")
+            self.assertEqual(captions[0], [system[0], system[1]], "the active caption, phone=%s" % phone)
+            self.assertEqual(captions[1][1], system[2], "the disabled caption, phone=%s" % phone)
+            self.assertNotEqual(captions[0][0], captions[1][0], "phone=%s" % phone)
+
+    def test_installed_the_apps_title_bar_is_the_caption(self):
+        # No engine's driver here emulates display-mode (Chromium's DevTools
+        # protocol leaves it "browser"): the page is told it is installed by
+        # its own query, answered as an installed app's would be.
+        pg = self.page
+        url = page_copy(self, "const own = window.matchMedia.bind(window);"
+                              "window.matchMedia = (q) => q === '(display-mode: standalone)' ?"
+                              " own('all') : own(q);")
+        pg.url = url
+        self.addCleanup(setattr, pg, "url", Path(PAGE_FILE).resolve().as_uri())
+        caption = p.frame(p.MAIN) + " > .tobrel-caption"
+        if self.a_phone()[0]:
+            pg.open()
+            self.assertTrue(pg.exists(".tobrel-phone"))
+            self.assertEqual(pg.js("return getComputedStyle(document.querySelector(arguments[0]))"
+                                   ".display", caption), "none")
+            r = pg.rect(p.frame(p.MAIN))
+            self.assertEqual([r["left"], r["top"], r["width"]],
+                             [0, 0, pg.js("return document.getElementById('tobrel-desktop')"
+                                          ".clientWidth")])
+        self.resize(*engines.VIEWPORT)
+        pg.open()
+        self.assertFalse(pg.exists(".tobrel-phone"))
+        self.assertEqual(pg.js("return getComputedStyle(document.querySelector(arguments[0]))"
+                               ".display", caption), "none")
+        r = pg.rect(p.frame(p.MAIN))
+        self.assertEqual([r["left"], r["top"]], [0, 0], "the window alone, at the app window's corner")
+        # Exit: the browser keeps a window it did not open, which then offers a start again.
+        pg.click(p.control(p.MAIN, p.IDCANCEL))
+        pg.wait(lambda: pg.exists(p.ENDED), "Exit to end the program")
+
+    def test_axe_finds_no_violations_in_either_presentation(self):
+        # axe-core, as npm installed it with the tests' other tools.
+        axe = (Path(os.environ["TOBREL_NPM_DIR"]) / "node_modules" / "axe-core" /
+               "axe.min.js").read_text(encoding="utf-8")
+        run = ("return axe.run(document, { resultTypes: ['violations'] }).then((r) =>"
+               " r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' '))"
+               ".join(', ')))")
+        pg = self.page
+        ok, why = self.a_phone()
+        if not ok:
+            self.skipTest(why)
+        for fragment in ("", "#classic"):
+            self.engine.get("about:blank")
+            pg.open(pg.url + fragment)
+            self.assertEqual(pg.exists(".tobrel-phone"), not fragment)
+            pg.js(axe + "; return true")
+            self.assertEqual(self.engine.js_await(run), [], "the main window " + fragment)
+            self.press(p.control(p.MAIN, p.ABOUT_BUTTON))
+            pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
+            self.assertEqual(self.engine.js_await(run), [], "the About box " + fragment)
+
+    def test_the_programs_geometry_is_the_classic_windows(self):
+        # What the program reads back of its windows and controls is the
+        # same in both presentations: only the page lays them out afresh.
+        pg = self.page
+        # The window's rectangle, as the program reads it back, is made of
+        # these (frame.js frameRect).
+        read = ("const f = document.querySelector(arguments[0]);"
+                "const c = f.querySelector('.tobrel-client');"
+                "return [parseInt(f.style.width), parseInt(c.style.height) + 24,"
+                " Array.from(c.children, (e) => [e.dataset.controlId, e.style.left, e.style.top,"
+                " e.style.width, e.style.height].join(' '))]")
+        ok, why = self.a_phone()
+        if not ok:
+            self.skipTest(why)
+        pg.open()
+        self.assertTrue(pg.exists(".tobrel-phone"), "the phone presentation")
+        phone = pg.js(read, p.frame(p.MAIN))
+        self.engine.get("about:blank")
+        pg.open(pg.url + "#classic")
+        self.assertFalse(pg.exists(".tobrel-phone"), "the classic window")
+        self.assertEqual(pg.js(read, p.frame(p.MAIN)), phone)
+        self.assertEqual(phone[:2], [mul_div(214, 6, 4) + 6, mul_div(149, 13, 8) + 24])
 
 
 class Typing(PageTest):

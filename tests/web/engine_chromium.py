@@ -17,7 +17,7 @@ from chromium_sandbox import sandbox_arguments
 class Chromium(SeleniumEngine):
     name = "chromium"
 
-    def __init__(self, javascript=True):
+    def __init__(self, javascript=True, minimum_font=None):
         self.profile = tempfile.mkdtemp(prefix="tobrel-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
@@ -32,6 +32,9 @@ class Chromium(SeleniumEngine):
         for arg in sandbox_arguments():
             options.add_argument(arg)
         options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+        if minimum_font is not None:
+            options.add_experimental_option("prefs", {
+                "webkit": {"webprefs": {"minimum_font_size": minimum_font}}})
         service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver",
                           port=confined.driver_port())
         self.driver = webdriver.Chrome(service=service, options=options)
@@ -41,6 +44,10 @@ class Chromium(SeleniumEngine):
                                     {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": pixel_ratio, "mobile": touch})
+
+    def emulate_media(self, features):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": k, "value": v} for k, v in features.items()]})
 
     def visible_height(self, height):
         inner = self.driver.execute_script("return innerHeight")

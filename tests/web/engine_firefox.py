@@ -18,12 +18,15 @@ HERE = Path(__file__).resolve().parent
 class Firefox:
     name = "firefox"
 
-    def __init__(self, javascript=True):
+    def __init__(self, javascript=True, minimum_font=None):
         npm_dir = os.environ.get("TOBREL_NPM_DIR")
         if not npm_dir or not (Path(npm_dir) / "node_modules" / "puppeteer-core").is_dir():
             raise RuntimeError("TOBREL_NPM_DIR must name the folder of `npm ci` with puppeteer-core")
         settings = {"executable": "/usr/bin/firefox-esr", "viewport": VIEWPORT,
-                    "javascript": javascript, "port": confined.driver_port()}
+                    "javascript": javascript, "port": confined.driver_port(),
+                    "prefs": {}}
+        if minimum_font is not None:
+            settings["prefs"]["font.minimum-size.x-western"] = minimum_font
         self.bridge = subprocess.Popen(
             ["node", str(HERE / "firefox_bridge.cjs"), npm_dir, json.dumps(settings)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
@@ -86,6 +89,9 @@ class Firefox:
 
     def long_press(self, x, y, seconds):
         self._call("touch", points=[[x, y]], hold=seconds)
+
+    def emulate_media(self, features):
+        raise Unsupported("the Firefox bridge emulates no media features")
 
     def visible_height(self, height):
         raise Unsupported("Firefox's WebDriver BiDi cannot shrink the visual viewport alone")

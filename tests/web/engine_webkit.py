@@ -24,7 +24,9 @@ def _mini_browser():
 class WebKit(SeleniumEngine):
     name = "webkit"
 
-    def __init__(self, javascript=True):
+    def __init__(self, javascript=True, minimum_font=None):
+        if minimum_font is not None:
+            raise Unsupported("the MiniBrowser offers no minimum font size among its settings")
         self.xvfb, display = _start_xvfb()
         self.service = None
         try:
@@ -99,6 +101,9 @@ class WebKit(SeleniumEngine):
         raise Unsupported("WebKitWebDriver sends no touch input")
 
     touch_drag = long_press = tap
+
+    def emulate_media(self, features):
+        raise Unsupported("WebKitWebDriver emulates no media features")
 
     def visible_height(self, height):
         raise Unsupported("WebKitWebDriver cannot shrink the visual viewport alone")

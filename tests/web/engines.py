@@ -32,7 +32,15 @@ js() runs a function body with JSON arguments; js_await() waits for the
 promise it may return. requests() lists the URLs the engine loaded since the
 last call, or None where the engine does not tell.
 
-    start("chromium" | "firefox" | "webkit", javascript=True)
+emulate_media(features) gives the page's media queries those values
+(prefers-color-scheme, forced-colors, display-mode): Chromium over the
+DevTools protocol; the others raise Unsupported.
+
+    start("chromium" | "firefox" | "webkit", javascript=True, minimum_font=None)
+
+minimum_font: the browser's setting of a minimum font size, in CSS pixels
+(Chromium's and Firefox's preferences; WebKitGTK's MiniBrowser offers none
+among its options: Unsupported).
 """
 
 import sys
@@ -57,7 +65,7 @@ class Key:
     ALT, SHIFT, CONTROL = "Alt", "Shift", "Control"
 
 
-def start(name, javascript=True):
+def start(name, javascript=True, minimum_font=None):
     if name == "chromium":
         from engine_chromium import Chromium as engine
     elif name == "firefox":
@@ -66,4 +74,6 @@ def start(name, javascript=True):
         from engine_webkit import WebKit as engine
     else:
         raise ValueError("no such engine: %r (one of %s)" % (name, ", ".join(ENGINES)))
-    return engine(javascript=javascript)
+    if minimum_font is None:
+        return engine(javascript=javascript)
+    return engine(javascript=javascript, minimum_font=minimum_font)

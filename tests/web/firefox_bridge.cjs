@@ -24,6 +24,7 @@ async function launch() {
     'network.connectivity-service.enabled': false,
   };
   if (!settings.javascript) prefs['javascript.enabled'] = false;
+  Object.assign(prefs, settings.prefs || {});
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: settings.executable,

@@ -103,6 +103,10 @@ var tobrelControls = (function () {
   function setEditText(el, text, shown) {
     if (el.wrap !== 'off') {
       el.value = text;
+      // Large type, only as large as the whole text fits.
+      if (el.classList.contains('tobrel-result')) {
+        el.style.setProperty('--tobrel-chars', String(Math.max(4, text.length)));
+      }
       return;
     }
     el.tobrelText = text;
@@ -118,6 +122,14 @@ var tobrelControls = (function () {
     el.setAttribute('autocorrect', 'off');
     el.setAttribute('autocapitalize', 'off');
     el.readOnly = s.readOnly;
+    if (!s.multiLine && !s.readOnly) {
+      // The keyboard's own: the numeric and decimal keypads lack the minus
+      // sign, or offer the region's decimal comma alone, which the program
+      // reads as the end of the number. Enter ends the program, as on
+      // Windows, and its key says so.
+      el.inputMode = 'text';
+      el.enterKeyHint = 'done';
+    }
     if (s.textLimit > 0) el.maxLength = s.textLimit;
     alignText(el, s.align);
     if (s.multiLine && !s.verticalScroll) el.style.overflowY = 'hidden';
@@ -182,6 +194,7 @@ var tobrelControls = (function () {
       alignText(el, s.align);
       appendLabelText(el, s.text, s.prefix);
     } else if (s.kind === Kind.Picture && s.warningSign) {
+      el.className = 'tobrel-sign';
       el.append(tobrelMessageBox.warningSign());
     } else if (s.kind === Kind.Picture) {
       el.className = 'tobrel-picture';
@@ -190,10 +203,7 @@ var tobrelControls = (function () {
     }
     el.id = 'tobrel-' + handle + '-' + (d.order.length + 1);
     el.dataset.controlId = String(s.id);
-    el.style.left = s.x + 'px';
-    el.style.top = s.y + 'px';
-    el.style.width = s.cx + 'px';
-    el.style.height = s.cy + 'px';
+    place(el, s.x, s.y, s.cx, s.cy);
     if (s.disabled) el.disabled = true;
     if (s.hidden) el.hidden = true;
     if (s.kind === Kind.PushButton || s.kind === Kind.Edit) el.tabIndex = -1;  // the dialog manager tabs
@@ -203,12 +213,23 @@ var tobrelControls = (function () {
     if (!first) d.client.append(el);
   }
 
-  function moveControl(window, control, x, y, w, h) {
-    const el = controlElement(window, control);
+  // Where the program puts a control; laid out in one column (the phone
+  // presentation), the controls follow in reading order: by row, then from
+  // the left, which puts each label before the field it names.
+  function place(el, x, y, w, h) {
     el.style.left = x + 'px';
     el.style.top = y + 'px';
     el.style.width = w + 'px';
     el.style.height = h + 'px';
+    el.style.order = String(Math.max(0, y) * 4096 + Math.max(0, x));
+    if (el.tagName === 'IMG') {  // a picture's own size, for a presentation that scales it
+      el.style.setProperty('--tobrel-w', w + 'px');
+      el.style.setProperty('--tobrel-h', h + 'px');
+    }
+  }
+
+  function moveControl(window, control, x, y, w, h) {
+    place(controlElement(window, control), x, y, w, h);
   }
 
   // What assistive technology is told of a control, as the program's record
@@ -235,6 +256,7 @@ var tobrelControls = (function () {
       if (el.tagName !== 'IMG') picture.setAttribute('aria-hidden', r.name ? 'false' : 'true');
     } else if (labelEl) {
       el.setAttribute('aria-labelledby', labelEl.id);
+      labelEl.classList.add('tobrel-names');  // kept by its field wherever the page lays them out
     } else if (r.name && r.role !== Role.Label && r.role !== Role.PushButton) {
       el.setAttribute('aria-label', r.name);
     }
@@ -243,14 +265,16 @@ var tobrelControls = (function () {
     else el.removeAttribute('aria-keyshortcuts');
     if (r.disabled) el.setAttribute('aria-disabled', 'true');
     else el.removeAttribute('aria-disabled');
+    // The field that tells the program's answer: in large type where the
+    // page is laid out for the hand.
+    el.classList.toggle('tobrel-result', !!r.announced);
     if (r.announced) tobrelFrame.statusOf(d);
   }
 
   function setPicture(window, control, file, isIcon, w, h) {
     const el = controlElement(window, control);
     setSource(el, imageUrl(file, isIcon ? 'image/x-icon' : 'image/bmp'));
-    el.style.width = w + 'px';
-    el.style.height = h + 'px';
+    place(el, parseInt(el.style.left, 10) || 0, parseInt(el.style.top, 10) || 0, w, h);
   }
 
   function controlText(window, control) {

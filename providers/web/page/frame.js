@@ -203,7 +203,8 @@ var tobrelFrame = (function () {
     parts.frame.addEventListener('keydown', (e) => onDialogKey(d, e));
     const onBackground = (target) => {
       const c = tobrelControls.controlOf(d, target);
-      return target === d.client || target === parts.icon ||
+      return target === d.client || target === parts.icon || target === parts.caption ||
+        target === parts.title ||
         (c && c.kind !== Kind.Edit && c.kind !== Kind.PushButton);
     };
     parts.frame.addEventListener('contextmenu', (e) => {
@@ -225,6 +226,11 @@ var tobrelFrame = (function () {
       if (e.button !== 0 || parts.frame.inert) return;
       e.preventDefault();
       const f = parts.frame;
+      if (desktop.classList.contains('tobrel-phone')) {  // under the icon, where it is drawn
+        const r = parts.icon.getBoundingClientRect();
+        tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, Math.round(r.left), Math.round(r.bottom));
+        return;
+      }
       tobrelBridge.post(Action.SysMenu, d.handle, 0, 0, f.offsetLeft,
                         f.offsetTop + kFrame + kCaption);
     });
@@ -232,6 +238,7 @@ var tobrelFrame = (function () {
     parts.caption.addEventListener('mousedown', (e) => e.preventDefault());
     parts.caption.addEventListener('pointerdown', (e) => {
       if (e.button !== 0 || e.target === parts.icon || e.target === parts.close) return;
+      if (desktop.classList.contains('tobrel-phone')) return;  // a bar that stays put
       dragWithPointer(parts.frame, parts.caption, e);
     });
     if (parts.close) {
@@ -250,6 +257,8 @@ var tobrelFrame = (function () {
     const parts = makeFrame(title, sysMenu, first);
     const client = take(first, '.tobrel-client', 'div');
     client.className = 'tobrel-client';
+    // An owned window is shown over its owner: a sheet in the phone presentation.
+    parts.frame.classList.toggle('tobrel-owned', !!owner);
     client.dataset.dialogId = String(templateId);
     parts.frame.dataset.dialogId = String(templateId);
     // The font's size and family; weight and style are the page's normal ones.
@@ -298,8 +307,13 @@ var tobrelFrame = (function () {
 
   function setTitle(handle, text) { dialogs.get(handle).title.textContent = text; }
 
-  function frameRect(frame) {
-    return { x: frame.offsetLeft, y: frame.offsetTop, w: frame.offsetWidth, h: frame.offsetHeight };
+  // The window where the program put it, at the size it gave it: what it
+  // reads back is the same however the page presents it (the phone
+  // presentation lays the window out afresh).
+  function frameRect(d) {
+    const px = (value) => parseInt(value, 10) || 0;
+    return { x: px(d.frame.style.left), y: px(d.frame.style.top), w: px(d.frame.style.width),
+             h: px(d.client.style.height) + 2 * kFrame + kCaption };
   }
 
   function setPosition(handle, x, y) {
@@ -309,12 +323,12 @@ var tobrelFrame = (function () {
   }
 
   function windowRect(handle) {
-    const r = frameRect(dialogs.get(handle).frame);
+    const r = frameRect(dialogs.get(handle));
     return { left: r.x, top: r.y, right: r.x + r.w, bottom: r.y + r.h };
   }
 
   function clientOrigin(handle) {
-    const r = frameRect(dialogs.get(handle).frame);
+    const r = frameRect(dialogs.get(handle));
     return { x: r.x + kFrame, y: r.y + kFrame + kCaption };
   }
 
@@ -423,15 +437,34 @@ var tobrelFrame = (function () {
   }
 
   // A resized, turned or zoomed page is a new work area (at the scale chosen
-  // for it), which the program keeps its windows inside; so is the part left
-  // visible by an on-screen keyboard (the visual viewport).
-  function onResize() { tobrelScale.rescale(); }
-  addEventListener('resize', onResize);
-  const seen = window.visualViewport;
-  if (seen) {
-    seen.addEventListener('resize', onResize);
-    seen.addEventListener('scroll', onResize);
+  // for it), which the program keeps its windows inside; so is the page an
+  // on-screen keyboard leaves. A pinch (the visual viewport alone) is not.
+  function onResize() {
+    tobrelScale.rescale();
+    if (desktop.classList.contains('tobrel-phone')) keepInView();
   }
+
+  // In the phone presentation the page scrolls: the field being typed in
+  // stays in view as a keyboard comes up, and the result with it where
+  // both fit.
+  function keepInView() {
+    const focused = document.activeElement;
+    if (!focused || !desktop.contains(focused) || focused === desktop) return;
+    const d = Array.from(dialogs.values()).find((x) => x.frame.contains(focused));
+    const live = d && d.client.querySelector('.tobrel-result');
+    const view = desktop.getBoundingClientRect();
+    if (live) {
+      const a = focused.getBoundingClientRect(), b = live.getBoundingClientRect();
+      const top = Math.min(a.top, b.top), bottom = Math.max(a.bottom, b.bottom);
+      if (bottom - top <= view.height) {
+        if (top < view.top) desktop.scrollTop -= view.top - top;
+        else if (bottom > view.bottom) desktop.scrollTop += bottom - view.bottom;
+        return;
+      }
+    }
+    focused.scrollIntoView({ block: 'nearest' });
+  }
+  addEventListener('resize', onResize);
 
   // Shown again from the engine's page cache (Back, Forward), the page puts
   // the focus back on the control that last had it, as a dialog does when it
@@ -450,10 +483,6 @@ var tobrelFrame = (function () {
 
   function ended(code) {
     removeEventListener('resize', onResize);
-    if (seen) {
-      seen.removeEventListener('resize', onResize);
-      seen.removeEventListener('scroll', onResize);
-    }
     document.removeEventListener('focusin', onFocusIn);
     removeEventListener('pageshow', onPageShow);
     for (const handle of Array.from(dialogs.keys())) destroy(handle);

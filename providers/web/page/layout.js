@@ -30,6 +30,20 @@ var tobrelLayout = (function () {
     return matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
   }
 
+  const kNarrow = 600;  // CSS pixels: no classic window is worth reading narrower
+  const kPhone = 500;   // the short side of a phone, either way up
+  const kShort = 300;   // a turned phone's layout viewport this low: its keyboard is up
+
+  // The phone presentation: the same dialogs laid out for the hand, on a
+  // narrow screen or on a touch screen whose short side is a phone's;
+  // `#classic` keeps the classic window there too (the program stores
+  // nothing, so the choice lives in the address).
+  function isPhone() {
+    if (location.hash === '#classic') return false;
+    return innerWidth <= kNarrow ||
+      (matchMedia('(pointer: coarse)').matches && Math.min(innerWidth, innerHeight) <= kPhone);
+  }
+
   function view() { return { width: innerWidth, height: innerHeight }; }
 
   // The windows in `frames`, at 100 %: the largest width and height, and the
@@ -55,12 +69,23 @@ var tobrelLayout = (function () {
   // Draws `desktop` at the factor chosen for the windows `frames` (the one
   // it has, `factor`, where none is open) and gives the factor.
   function applyScale(desktop, frames, factor) {
-    const open = measure(frames);
     const touch = isTouch();
-    if (open.frame.width > 0 && open.frame.height > 0) {
-      factor = choose(view(), open.frame, open.smallest, touch);
-    }
+    const phone = isPhone();
+    // The presentation first: the classic window is measured as it is drawn.
     desktop.classList.toggle('tobrel-touch', touch);
+    desktop.classList.toggle('tobrel-phone', phone);
+    desktop.classList.toggle('tobrel-installed', matchMedia('(display-mode: standalone)').matches);
+    desktop.classList.toggle('tobrel-short',
+                             phone && innerHeight <= kShort && innerWidth > innerHeight);
+    if (phone) {
+      factor = 1;  // the presentation sizes everything itself
+    } else {
+      const open = measure(frames);
+      if (open.frame.width > 0 && open.frame.height > 0) {
+        factor = choose(view(), open.frame, open.smallest, touch);
+      }
+    }
+    sharpen(desktop, phone ? kPhonePicture : factor);
     desktop.style.setProperty('--tobrel-scale', String(factor));
     const size = desktopSize(factor);
     desktop.style.width = size.width + 'px';
@@ -70,21 +95,25 @@ var tobrelLayout = (function () {
     return factor;
   }
 
-  // The part of the desktop the user sees, in the program's pixels: the
-  // visual viewport where it is smaller than the layout viewport (an
-  // on-screen keyboard is up, or the page is pinched).
+  // The part of the desktop windows are placed on, in the program's pixels:
+  // the layout viewport, which an on-screen keyboard resizes
+  // (interactive-widget=resizes-content). A pinch only magnifies a part of
+  // it: the user looks closer, and nothing moves.
   function workArea(factor) {
     const size = desktopSize(factor);
-    const whole = { left: 0, top: 0, right: size.width, bottom: size.height };
-    const seen = window.visualViewport;
-    if (!seen) return whole;
-    const area = {
-      left: Math.max(0, Math.ceil(seen.offsetLeft / factor)),
-      top: Math.max(0, Math.ceil(seen.offsetTop / factor)),
-      right: Math.min(size.width, Math.floor((seen.offsetLeft + seen.width) / factor)),
-      bottom: Math.min(size.height, Math.floor((seen.offsetTop + seen.height) / factor)),
-    };
-    return area.right > area.left && area.bottom > area.top ? area : whole;
+    return { left: 0, top: 0, right: size.width, bottom: size.height };
+  }
+
+  const kPhonePicture = 2;  // the phone presentation's pictures, CSS pixels a bitmap pixel
+
+  // Pictures are bitmaps drawn a whole number of device pixels a bitmap
+  // pixel, the nearest to `wanted` CSS pixels a bitmap pixel: never blurred,
+  // never some pixels wider than others.
+  function sharpen(desktop, wanted) {
+    const ratio = window.devicePixelRatio || 1;
+    const whole = Math.max(1, Math.round(wanted * ratio));
+    desktop.style.setProperty('--tobrel-sharp', String(whole / (wanted * ratio)));
+    desktop.style.setProperty('--tobrel-picture', String(whole / ratio));
   }
 
   // A window of `width` x `height` centred on `area` as the window model
@@ -119,6 +148,6 @@ var tobrelLayout = (function () {
     Promise.all(waits).then(() => { frame.style.opacity = ''; });
   }
 
-  return { choose: choose, applyScale: applyScale, desktopSize: desktopSize, workArea: workArea,
-           centred: centred, showWhole: showWhole };
+  return { choose: choose, applyScale: applyScale, isPhone: isPhone, desktopSize: desktopSize,
+           workArea: workArea, centred: centred, showWhole: showWhole };
 })();
