@@ -863,8 +863,10 @@ const least = arguments[0];
 const desktop = document.getElementById('tobrel-desktop');
 if (!desktop.classList.contains('tobrel-phone')) return ['not the phone presentation'];
 const faults = [];
+// The status region is read out and drawn nowhere (clipped to nothing).
 const shown = (e) => { const s = getComputedStyle(e);
-  return s.display !== 'none' && s.visibility !== 'hidden' && e.getClientRects().length > 0; };
+  return s.display !== 'none' && s.visibility !== 'hidden' && e.getClientRects().length > 0 &&
+    !e.closest('.tobrel-status'); };
 const name = (e) => e.tagName + (e.dataset.controlId ? '#' + e.dataset.controlId : '') + '.' +
   e.className + ' "' + (e.value || e.textContent).slice(0, 16) + '"';
 const box = (e) => e.getBoundingClientRect();
