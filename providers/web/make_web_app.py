@@ -10,13 +10,15 @@ scalable/apps/tobrel.svg). OUTDIR becomes the folder, emptied first:
     index.html             the page, with its manifest and the registration
                            of its service worker, its policy widened to them
     manifest.webmanifest   name, icons, standalone display, colours
-    service_worker.js      keeps the files for use offline
+    service_worker.js      keeps the files for use offline, each checked
+                           against its hash (a request's integrity)
     icons/tobrel-<n>.png   48 to 512 px, and icons/tobrel.svg
 
 ZIP holds the folder under its own name, in name order; the build then
 gives it fixed times (normalize_zip.py). The output depends on nothing but
 the inputs.
 """
+import base64
 import hashlib
 import json
 import os
@@ -76,6 +78,11 @@ def manifest(description):
     }
 
 
+def integrity(data):
+    """The file's hash as a request's integrity (Subresource Integrity)."""
+    return "sha384-" + base64.b64encode(hashlib.sha384(data).digest()).decode("ascii")
+
+
 def files(page, icons, description):
     """The folder's files: relative name -> bytes."""
     out = {"index.html": web_app_page(page).encode("utf-8"),
@@ -93,7 +100,8 @@ def files(page, icons, description):
         digest.update(b"%s\0%d\0" % (name.encode("utf-8"), len(out[name])) + out[name])
     worker = (_template("service_worker.js")
               .replace("@TOBREL_WEB_APP_VERSION@", digest.hexdigest()[:20])
-              .replace("@TOBREL_WEB_APP_FILES@", json.dumps(kept)))
+              .replace("@TOBREL_WEB_APP_FILES@",
+                       json.dumps({name: integrity(out[name]) for name in kept}, indent=2)))
     out["service_worker.js"] = worker.encode("utf-8")
     return out
 

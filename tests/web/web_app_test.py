@@ -7,18 +7,19 @@ real browser engine (engines.py).
 FOLDER is the web app, PAGE the Tobrel.html and ICONS the icons it was made
 from: a test makes a new version of the app from them.
 """
+import http.server
 import json
 import re
 import shutil
 import struct
 import sys
 import tempfile
+import threading
 import unittest
 from pathlib import Path
 
 import engines
 import page as p
-from e2e_test import PageServer
 from engines import Key
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "providers" / "web"))
@@ -31,6 +32,88 @@ def version(folder):
     """The version the folder's service worker keeps its files under."""
     worker = (Path(folder) / "service_worker.js").read_text(encoding="utf-8")
     return re.search(r"^const VERSION = '([0-9a-f]+)';$", worker, re.M).group(1)
+
+
+TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript",
+         ".webmanifest": "application/manifest+json", ".png": "image/png",
+         ".svg": "image/svg+xml"}
+# The headers docs/hosting.md asks a server to add.
+HOSTING_HEADERS = {"Content-Security-Policy": "frame-ancestors 'none'",
+                   "X-Content-Type-Options": "nosniff"}
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser may drop a connection it no longer needs.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
+class AppServer:
+    """Serves a folder over http on 127.0.0.1, as a static web server does,
+    and keeps what it served, with the folder it came from. Another folder
+    may take its place while it runs (folder), as an upload does; paths in
+    `missing` are not found; `headers` go with every answer."""
+
+    def __init__(self, folder, headers=None):
+        self.folder = Path(folder)
+        self.missing = set()
+        self.headers = dict(headers or {})
+        self.served = []
+        server_self = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            # The types hosting.md asks for, whatever the system's list says.
+            extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES)
+
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=str(server_self.folder), **kwargs)
+
+            def send_head(self):
+                server_self.served.append((Path(self.directory), self.path))
+                if self.path in server_self.missing:
+                    self.send_error(404)
+                    return None
+                return super().send_head()
+
+            def end_headers(self):
+                for name, value in server_self.headers.items():
+                    self.send_header(name, value)
+                super().end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = _Server(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def url(self, path):
+        return "http://127.0.0.1:%d/%s" % (self.server.server_port, path)
+
+    def count(self, folder, path, since=0):
+        """How often path was served from folder since served[since]."""
+        return self.served[since:].count((Path(folder), path))
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+# Follows the installs of new versions that the page's service worker
+# registration sees from now on: each one's states, the last one final.
+WATCH_INSTALLS = """
+return navigator.serviceWorker.getRegistration().then((registration) => {
+  window.__installs = [];
+  registration.addEventListener('updatefound', () => {
+    const worker = registration.installing, states = [worker.state];
+    window.__installs.push(states);
+    worker.addEventListener('statechange', () => states.push(worker.state));
+  });
+  window.__registration = registration;
+  return true;
+});
+"""
+FINAL_STATES = ("activated", "redundant")
 
 
 def png_size(path):
@@ -52,7 +135,7 @@ class WebAppTest(unittest.TestCase):
     def serve(self, folder):
         """A server of its own for each test: a fresh origin, with nothing
         kept from another test."""
-        server = PageServer(Path(folder))
+        server = AppServer(folder)
         self.addCleanup(server.close)
         return server
 
@@ -77,6 +160,21 @@ class WebAppTest(unittest.TestCase):
                 # Firefox took 29 s to fetch, install and activate a version.
                 timeout=90)
 
+    def new_version(self):
+        """The app made again from a page that differs by one meta element."""
+        folder = Path(tempfile.mkdtemp(prefix="tobrel-web-app-")) / "Tobrel-web"
+        self.addCleanup(shutil.rmtree, folder.parent, ignore_errors=True)
+        page = Path(PAGE).read_text(encoding="utf-8")
+        page = page.replace("</title>", '</title>\n<meta name="tobrel-test" content="new">', 1)
+        description = json.loads((Path(FOLDER) / "manifest.webmanifest").read_text())["description"]
+        make_web_app.write(str(folder), str(folder) + ".zip",
+                           make_web_app.files(page, ICONS, description))
+        self.assertNotEqual(version(folder), version(FOLDER))
+        return folder
+
+    def is_new(self, pg):
+        return pg.js("return !!document.querySelector('meta[name=\"tobrel-test\"]')")
+
     def compute(self, pg):
         pg.keys("-", "3", Key.TAB, "2")
         pg.wait(lambda: pg.value(p.RESULT) == "4.97",
@@ -95,21 +193,8 @@ class Offline(WebAppTest):
         pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
         pg.wait(lambda: pg.dialog(p.ABOUT), "the About box")
 
-    def new_version(self):
-        """The app made again from a page that differs by one meta element."""
-        folder = Path(tempfile.mkdtemp(prefix="tobrel-web-app-")) / "Tobrel-web"
-        self.addCleanup(shutil.rmtree, folder.parent, ignore_errors=True)
-        page = Path(PAGE).read_text(encoding="utf-8")
-        page = page.replace("</title>", '</title>\n<meta name="tobrel-test" content="new">', 1)
-        description = json.loads((Path(FOLDER) / "manifest.webmanifest").read_text())["description"]
-        make_web_app.write(str(folder), str(folder) + ".zip",
-                           make_web_app.files(page, ICONS, description))
-        self.assertNotEqual(version(folder), version(FOLDER))
-        return folder
-
     def test_a_new_version_is_picked_up(self):
         newer = self.new_version()
-        is_new = "return !!document.querySelector('meta[name=\"tobrel-test\"]')"
         server = self.serve(FOLDER)
         pg = p.Page(self.engine, server.url(""))
         self.open(pg)
@@ -121,16 +206,141 @@ class Offline(WebAppTest):
         self.open(pg)
         self.wait_kept(pg, newer)
         self.open(pg)
-        self.assertTrue(pg.js(is_new), "the new version")
+        self.assertTrue(self.is_new(pg), "the new version")
         server.close()
         self.open(pg)
-        self.assertTrue(pg.js(is_new), "the new version, offline")
+        self.assertTrue(self.is_new(pg), "the new version, offline")
         self.compute(pg)
 
     def test_the_folders_page_from_a_file(self):
         pg = p.Page(self.engine, (Path(FOLDER) / "index.html").resolve().as_uri())
         self.open(pg)
         self.compute(pg)
+
+
+def mixed(test, base, other, *names):
+    """A copy of the folder base with the named files from the folder other:
+    an upload of other over base that has got that far."""
+    folder = Path(tempfile.mkdtemp(prefix="tobrel-web-app-mixed-")) / "Tobrel-web"
+    test.addCleanup(shutil.rmtree, folder.parent, ignore_errors=True)
+    shutil.copytree(base, folder)
+    for name in names:
+        shutil.copyfile(Path(other) / name, folder / name)
+    return folder
+
+
+class Updates(WebAppTest):
+    def installs(self, pg, server, folder):
+        """Asks for an update until the browser has fetched the service
+        worker from folder, then waits until every install that started
+        since has ended: each one's states."""
+        self.engine.js_await(WATCH_INSTALLS)
+        mark = len(server.served)
+
+        def ended():
+            fetched = server.count(folder, "/service_worker.js", since=mark)
+            if not fetched:
+                self.engine.js_await("return window.__registration.update().then(() => 0, () => 0)")
+                return None
+            installs = pg.js("return window.__installs")
+            return (len(installs) == fetched and all(s[-1] in FINAL_STATES for s in installs)
+                    and installs)
+
+        try:
+            return pg.wait(ended, "the installs from %s to end" % folder, timeout=90)
+        except AssertionError as e:
+            raise AssertionError("%s (the service worker fetched %d times, installs %s)" % (
+                e, server.count(folder, "/service_worker.js", since=mark),
+                pg.js("return window.__installs"))) from None
+
+    def assert_kept_only(self, pg, folder):
+        self.assertEqual([name.rsplit(" ", 1)[-1] for name in self.kept(pg)], [version(folder)])
+
+    def test_a_half_finished_upload_is_never_kept(self):
+        newer = self.new_version()
+        # Each row: how far the upload of the new version has got.
+        cases = [
+            ("the new service worker, the old page", lambda: (mixed(self, FOLDER, newer, "service_worker.js"), set())),
+            ("the new version, an icon still missing", lambda: (newer, {"/icons/tobrel-512.png"})),
+        ]
+        for what, upload in cases:
+            with self.subTest(what):
+                server = self.serve(FOLDER)
+                pg = p.Page(self.engine, server.url(""))
+                self.open(pg)
+                self.wait_kept(pg, FOLDER)
+                server.folder, server.missing = upload()
+                installs = self.installs(pg, server, server.folder)
+                self.assertEqual({states[-1] for states in installs}, {"redundant"}, installs)
+                self.assert_kept_only(pg, FOLDER)
+                # Opened again, the page is still the old version, kept
+                # whole, whatever its service worker tries meanwhile.
+                self.open(pg)
+                self.assertFalse(self.is_new(pg))
+                self.compute(pg)
+                self.installs(pg, server, server.folder)
+                self.assert_kept_only(pg, FOLDER)
+                self.assertIsNone(pg.js("return window.__registration.waiting"))
+                # Once the upload is complete, the next look takes it up.
+                server.folder, server.missing = newer, set()
+                self.open(pg)
+                self.wait_kept(pg, newer)
+                self.open(pg)
+                self.assertTrue(self.is_new(pg), "the new version")
+
+    def test_a_new_version_is_fetched_past_the_http_cache(self):
+        # Every answer may be kept a day: the old page is in the browser's
+        # HTTP cache when the new version is published.
+        newer = self.new_version()
+        server = AppServer(FOLDER, {"Cache-Control": "max-age=86400"})
+        self.addCleanup(server.close)
+        pg = p.Page(self.engine, server.url(""))
+        self.open(pg)
+        self.wait_kept(pg, FOLDER)
+        server.folder = newer
+        self.open(pg)
+        self.wait_kept(pg, newer)
+        self.open(pg)
+        self.assertTrue(self.is_new(pg), "the new version")
+
+
+class Hosting(WebAppTest):
+    def test_served_with_the_hosting_headers_it_works_and_offline(self):
+        server = AppServer(FOLDER, HOSTING_HEADERS)
+        self.addCleanup(server.close)
+        pg = p.Page(self.engine, server.url(""))
+        self.open(pg)
+        self.compute(pg)
+        self.wait_kept(pg, FOLDER)
+        server.close()
+        self.open(pg)
+        self.compute(pg)
+
+    def test_framed_by_another_site(self):
+        # Another origin (another port) that puts the app in a frame.
+        framing = Path(tempfile.mkdtemp(prefix="tobrel-framing-"))
+        self.addCleanup(shutil.rmtree, framing, ignore_errors=True)
+        cases = [("with the hosting headers", HOSTING_HEADERS, False),
+                 ("without them", {}, True)]
+        for what, headers, shown in cases:
+            with self.subTest(what):
+                server = AppServer(FOLDER, headers)
+                self.addCleanup(server.close)
+                (framing / "index.html").write_text(
+                    '<!DOCTYPE html><title>Another site</title>'
+                    '<iframe src="%s" width="600" height="400" '
+                    'onload="window.__framed = true"></iframe>' % server.url(""), encoding="utf-8")
+                other = AppServer(framing)
+                self.addCleanup(other.close)
+                pg = p.Page(self.engine, other.url(""))
+                self.engine.get(pg.url)
+                pg.wait(lambda: pg.js("return window.__framed === true"), "the frame to load")
+                self.assertIn((Path(FOLDER), "/"), server.served, "the app was asked for")
+                # The first frame is in the HTML: once loaded, the window is
+                # there, unless the browser refused the page.
+                app = self.engine.frame_js("return !!document.querySelector(%s)"
+                                           % json.dumps(p.client(p.MAIN)))
+                self.assertEqual(bool(app), shown)
 
 
 class Installable(WebAppTest):
