@@ -13,6 +13,10 @@ scalable/apps/tobrel.svg). OUTDIR becomes the folder, emptied first:
     service_worker.js      keeps the files for use offline, each checked
                            against its hash (a request's integrity)
     icons/tobrel-<n>.png   48 to 512 px, and icons/tobrel.svg
+    icons/tobrel-maskable-<n>.png
+                           192 and 512 px: the icon on the window's grey,
+                           whole inside the central circle that a round or
+                           any other mask keeps
 
 ZIP holds the folder under its own name, in name order; the build then
 gives it fixed times (normalize_zip.py). The output depends on nothing but
@@ -20,19 +24,34 @@ the inputs.
 """
 import base64
 import hashlib
+import html
 import json
 import os
 import shutil
+import struct
 import sys
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import page_policy  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, os.pardir, os.pardir, "packaging", "scripts"))
+from extract_icons import png, scaled  # noqa: E402
+
 ICON_SIZES = (48, 64, 96, 128, 192, 256, 384, 512)
 # The caption's blue and the desktop's, as the page draws them.
 THEME_COLOUR, BACKGROUND_COLOUR = "#0a246a", "#3a6ea5"
+MASKABLE_SIZES = (192, 512)
+# The window's face, on which the icon is drawn: its black outlines are lost
+# on the caption's blue.
+MASKABLE_BACKGROUND = "#d4d0c8"
+# What a mask may cut: all but the central circle of 80 % of the width.
+SAFE_ZONE = 0.8
+# The bitmap the maskable icons are drawn from, as extract_icons.py wrote it.
+ICON_BITMAP = 32
+CATEGORIES = ["utilities"]
 # The manifest, its icons (which the browser fetches under the page's
 # policy) and the service worker come from the app's own folder.
 OWN_FOLDER = ("img", "manifest", "worker")
@@ -43,14 +62,15 @@ def _template(name):
         return f.read()
 
 
-def web_app_page(page):
+def web_app_page(page, description):
     """The page as the folder has it."""
     head_end, body_end = page.count("</head>"), page.count("</body>")
     if head_end != 1 or body_end != 1:
         raise ValueError("the page should have one </head> and one </body>")
     own = page_policy.policy(page)
-    head = ('<link rel="manifest" href="manifest.webmanifest">\n'
-            '<meta name="theme-color" content="%s">\n</head>' % THEME_COLOUR)
+    head = ('<meta name="description" content="%s">\n'
+            '<link rel="manifest" href="manifest.webmanifest">\n'
+            '<meta name="theme-color" content="%s">\n</head>' % (html.escape(description), THEME_COLOUR))
     script = "<script>%s</script>\n</body>" % _template("register_service_worker.js")
     page = page.replace("</head>", head).replace("</body>", script)
     # The page's policy, computed again with the script added, and widened.
@@ -59,16 +79,68 @@ def web_app_page(page):
     return page.replace('content="%s"' % own, 'content="%s"' % page_policy.policy(page, OWN_FOLDER))
 
 
+def read_png(data):
+    """The RGBA rows of a PNG as png() writes it: 8-bit RGBA, unfiltered."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        raise ValueError("not a PNG")
+    width, height, depth, kind, _, _, interlace = struct.unpack(">IIBBBBB", data[16:29])
+    if (depth, kind, interlace) != (8, 6, 0):
+        raise ValueError("not an 8-bit RGBA PNG without interlace")
+    pixels, at = b"", 8
+    while at < len(data):
+        length, chunk = struct.unpack(">I4s", data[at:at + 8])
+        if chunk == b"IDAT":
+            pixels += data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw, stride = zlib.decompress(pixels), 1 + 4 * width
+    if len(raw) != stride * height or any(raw[y * stride] for y in range(height)):
+        raise ValueError("not unfiltered rows")
+    return width, [raw[y * stride + 1:(y + 1) * stride] for y in range(height)]
+
+
+def maskable(size, rows, background):
+    """The icon on the background, scaled by the largest whole factor that
+    keeps every pixel of it inside the safe zone, centred."""
+    width = len(rows)
+    solid = [(x, y) for y, row in enumerate(rows) for x in range(width) if row[4 * x + 3]]
+    if not solid:
+        raise ValueError("the icon is empty")
+
+    def fits(factor):
+        # Each pixel's farthest corner from the centre, in output pixels.
+        reach = max(max(abs(x - width / 2), abs(x + 1 - width / 2)) ** 2
+                    + max(abs(y - width / 2), abs(y + 1 - width / 2)) ** 2
+                    for x, y in solid) ** 0.5 * factor
+        return reach <= SAFE_ZONE * size / 2 and (size - width * factor) % 2 == 0
+
+    factor = max((f for f in range(1, size // width + 1) if fits(f)), default=0)
+    if not factor:
+        raise ValueError("the icon does not fit a %d-px safe zone" % size)
+    back = bytes.fromhex(background[1:]) + b"\xff"
+    margin = (size - width * factor) // 2
+    out = []
+    for row in scaled(rows, factor):
+        pixels = b"".join(bytes((c * row[x + 3] + b * (255 - row[x + 3]) + 127) // 255
+                                for c, b in zip(row[x:x + 3], back)) + b"\xff"
+                          for x in range(0, len(row), 4))
+        out.append(back * margin + pixels + back * margin)
+    return png(size, size, [back * size] * margin + out + [back * size] * margin)
+
+
 def manifest(description):
     icons = [{"src": "icons/tobrel-%d.png" % n, "sizes": "%dx%d" % (n, n), "type": "image/png"}
              for n in ICON_SIZES]
     icons.append({"src": "icons/tobrel.svg", "sizes": "any", "type": "image/svg+xml"})
+    icons += [{"src": "icons/tobrel-maskable-%d.png" % n, "sizes": "%dx%d" % (n, n),
+               "type": "image/png", "purpose": "maskable"} for n in MASKABLE_SIZES]
     return {
         "id": "./",
         "name": "Tobrel",
         "short_name": "Tobrel",
         "description": description,
+        "categories": CATEGORIES,
         "lang": "en",
+        "dir": "ltr",
         "start_url": "./",
         "scope": "./",
         "display": "standalone",
@@ -85,7 +157,7 @@ def integrity(data):
 
 def files(page, icons, description):
     """The folder's files: relative name -> bytes."""
-    out = {"index.html": web_app_page(page).encode("utf-8"),
+    out = {"index.html": web_app_page(page, description).encode("utf-8"),
            "manifest.webmanifest": (json.dumps(manifest(description), indent=2) + "\n").encode("utf-8")}
     sources = {"icons/tobrel-%d.png" % n: os.path.join(icons, "%dx%d" % (n, n), "apps", "tobrel.png")
                for n in ICON_SIZES}
@@ -93,6 +165,12 @@ def files(page, icons, description):
     for name, path in sources.items():
         with open(path, "rb") as f:
             out[name] = f.read()
+    with open(os.path.join(icons, "%dx%d" % (ICON_BITMAP, ICON_BITMAP), "apps", "tobrel.png"), "rb") as f:
+        width, rows = read_png(f.read())
+    if width != ICON_BITMAP or len(rows) != width:
+        raise ValueError("the icon bitmap is not %d x %d" % (ICON_BITMAP, ICON_BITMAP))
+    for n in MASKABLE_SIZES:
+        out["icons/tobrel-maskable-%d.png" % n] = maskable(n, rows, MASKABLE_BACKGROUND)
     # The version: a hash over every kept file's name and contents.
     kept = sorted(out)
     digest = hashlib.sha256()

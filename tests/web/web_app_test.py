@@ -379,6 +379,44 @@ class Installable(WebAppTest):
             sizes.append(width)
         self.assertEqual((min(sizes), max(sizes)), (48, 512))
         self.assertIn(192, sizes)
+        self.assertEqual((manifest["lang"], manifest["dir"]), ("en", "ltr"))
+        self.assertTrue(manifest["description"] and manifest["categories"])
+
+    def test_the_maskable_icons_keep_the_icon_inside_the_safe_zone(self):
+        manifest = json.loads((Path(FOLDER) / "manifest.webmanifest").read_text(encoding="utf-8"))
+        maskable = [icon for icon in manifest["icons"] if icon.get("purpose") == "maskable"]
+        self.assertEqual(sorted(icon["sizes"] for icon in maskable), ["192x192", "512x512"])
+        width, source = make_web_app.read_png((Path(ICONS) / "32x32/apps/tobrel.png").read_bytes())
+        for icon in maskable:
+            with self.subTest(icon["src"]):
+                size, rows = make_web_app.read_png((Path(FOLDER) / icon["src"]).read_bytes())
+                self.assertEqual([size, len(rows)], png_size(Path(FOLDER) / icon["src"]))
+                pixels = [[row[x:x + 4] for x in range(0, len(row), 4)] for row in rows]
+                background = pixels[0][0]
+                self.assertEqual(background[3], 255, "an opaque background")
+                # Nothing but the background where a round mask cuts (all
+                # outside the central circle of 80 % of the width).
+                radius = 0.4 * size
+                for y in range(size):
+                    for x in range(size):
+                        far = (max(abs(x - size / 2), abs(x + 1 - size / 2)) ** 2
+                               + max(abs(y - size / 2), abs(y + 1 - size / 2)) ** 2) ** 0.5
+                        if far > radius and pixels[y][x] != background:
+                            self.fail("pixel %d,%d is cut by a round mask" % (x, y))
+                # The 32-px bitmap, each pixel a square of whole pixels, centred.
+                solid = [x for row in pixels for x in range(size) if row[x] != background]
+                drawn = [x for row in source for x in range(width) if row[4 * x + 3]]
+                factor = ((max(solid) - min(solid) + 1) // (max(drawn) - min(drawn) + 1)
+                          if solid else 0)
+                self.assertGreaterEqual(factor, size // 64, "the icon drawn large enough")
+                margin = (size - width * factor) // 2
+                for y in range(size):
+                    for x in range(size):
+                        sx, sy = (x - margin) // factor, (y - margin) // factor
+                        inside = 0 <= sx < width and 0 <= sy < width and source[sy][4 * sx + 3]
+                        want = source[sy][4 * sx:4 * sx + 3] + b"\xff" if inside else background
+                        if pixels[y][x] != want:
+                            self.fail("pixel %d,%d is %s, not %s" % (x, y, pixels[y][x], want))
 
 
 if __name__ == "__main__":
