@@ -1,7 +1,7 @@
 """Makes the installable web app: a folder to put on any static web server,
 and the same as a zip.
 
-    make_web_app.py PAGE ICONS OUTDIR ZIP DESCRIPTION
+    make_web_app.py PAGE ICONS OUTDIR ZIP DESCRIPTION [CHROMIUM]
 
 PAGE is the finished Tobrel.html, ICONS the folder where extract_icons.py
 wrote the program's icon (<n>x<n>/apps/tobrel.png and
@@ -13,6 +13,9 @@ scalable/apps/tobrel.svg). OUTDIR becomes the folder, emptied first:
     service_worker.js      keeps the files for use offline, each checked
                            against its hash (a request's integrity)
     icons/tobrel-<n>.png   48 to 512 px, and icons/tobrel.svg
+    screenshots/<form>.png the page in a phone's viewport (narrow) and a
+                           desktop's (wide), where CHROMIUM is given:
+                           headless, it shows the page to the program's start
     icons/tobrel-maskable-<n>.png
                            192 and 512 px: the icon on the window's grey,
                            whole inside the central circle that a round or
@@ -23,13 +26,18 @@ gives it fixed times (normalize_zip.py). The output depends on nothing but
 the inputs.
 """
 import base64
+import fcntl
 import hashlib
 import html
 import json
 import os
+import pathlib
 import shutil
 import struct
+import subprocess
 import sys
+import tempfile
+import time
 import zipfile
 import zlib
 
@@ -52,6 +60,8 @@ SAFE_ZONE = 0.8
 # The bitmap the maskable icons are drawn from, as extract_icons.py wrote it.
 ICON_BITMAP = 32
 CATEGORIES = ["utilities"]
+# Viewports of the screenshots: a phone held upright and a desktop.
+SCREENSHOTS = {"narrow": (390, 844), "wide": (1280, 800)}
 # The manifest, its icons (which the browser fetches under the page's
 # policy) and the service worker come from the app's own folder.
 OWN_FOLDER = ("img", "manifest", "worker")
@@ -127,7 +137,119 @@ def maskable(size, rows, background):
     return png(size, size, [back * size] * margin + out + [back * size] * margin)
 
 
-def manifest(description):
+def png_size(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        raise ValueError("not a PNG")
+    return struct.unpack(">II", data[16:24])
+
+
+class DevTools:
+    """Headless Chromium driven over its DevTools protocol on a pipe: JSON
+    messages, each ended by a NUL byte, in on fd 3 and out on fd 4."""
+
+    def __init__(self, chromium, profile):
+        # Above 4, so that moving one to 3 or 4 closes none of the others.
+        ends = os.pipe() + os.pipe()
+        to_browser, self._send, self._receive, from_browser = (
+            fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10) for fd in ends)
+        for fd in ends:
+            os.close(fd)
+        def to_fds():
+            os.dup2(to_browser, 3)
+            os.dup2(from_browser, 4)
+        # Without the sandbox, which refuses to run as root: the page is our
+        # own and fetches nothing. The browser gets fds 3 and 4 and no other
+        # (the others are not inherited).
+        self.process = subprocess.Popen(
+            [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+             "--no-first-run", "--disable-background-networking", "--disable-component-update",
+             "--disable-extensions", "--remote-debugging-pipe", "--user-data-dir=" + profile,
+             "about:blank"],
+            preexec_fn=to_fds, close_fds=False, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_browser)
+        os.close(from_browser)
+        self._buffer, self._id = b"", 0
+
+    def call(self, method, session=None, **params):
+        self._id += 1
+        message = {"id": self._id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        os.write(self._send, json.dumps(message).encode("utf-8") + b"\0")
+        while True:
+            while b"\0" not in self._buffer:
+                chunk = os.read(self._receive, 1 << 20)
+                if not chunk:
+                    raise OSError("Chromium ended")
+                self._buffer += chunk
+            line, self._buffer = self._buffer.split(b"\0", 1)
+            answer = json.loads(line)
+            if answer.get("id") == self._id:
+                if "error" in answer:
+                    raise ValueError("%s: %s" % (method, answer["error"].get("message")))
+                return answer["result"]
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except (OSError, ValueError):
+            pass
+        os.close(self._send)
+        os.close(self._receive)
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+# The program has started: the page's first frame handed over to it, and
+# its first field focused.
+STARTED = ("document.readyState === 'complete' && !document.querySelector('[data-tobrel-first]')"
+           " && document.activeElement instanceof HTMLInputElement")
+
+
+def take_screenshots(chromium, page_path):
+    """The page as Chromium shows it once the program has started, in each
+    viewport (the narrow one a phone's, with touch): form factor -> PNG."""
+    url = pathlib.Path(os.path.abspath(page_path)).as_uri()
+    shots = {}
+    with tempfile.TemporaryDirectory(prefix="tobrel-screenshots-") as profile:
+        browser = DevTools(chromium, profile)
+        try:
+            for form, (width, height) in SCREENSHOTS.items():
+                target = browser.call("Target.createTarget", url="about:blank")["targetId"]
+                session = browser.call("Target.attachToTarget", targetId=target,
+                                       flatten=True)["sessionId"]
+                phone = form == "narrow"
+                browser.call("Emulation.setDeviceMetricsOverride", session, width=width,
+                             height=height, deviceScaleFactor=1, mobile=phone)
+                browser.call("Emulation.setTouchEmulationEnabled", session, enabled=phone,
+                             maxTouchPoints=5 if phone else 1)
+                browser.call("Emulation.setFocusEmulationEnabled", session, enabled=True)
+                browser.call("Page.navigate", session, url=url)
+                deadline = time.monotonic() + 60
+                while not browser.call("Runtime.evaluate", session, expression=STARTED,
+                                       returnByValue=True)["result"].get("value"):
+                    if time.monotonic() > deadline:
+                        raise ValueError("the program did not start in the %s viewport" % form)
+                    time.sleep(0.05)
+                # Two frames on, the window as the program drew it is painted.
+                browser.call("Runtime.evaluate", session, awaitPromise=True, expression=(
+                    "document.fonts.ready.then(() => new Promise((done) =>"
+                    " requestAnimationFrame(() => requestAnimationFrame(done))))"))
+                shot = browser.call("Page.captureScreenshot", session, format="png")
+                shots[form] = base64.b64decode(shot["data"])
+                browser.call("Target.closeTarget", targetId=target)
+                if png_size(shots[form]) != (width, height):
+                    raise ValueError("the %s screenshot is %d x %d" % ((form,) + png_size(shots[form])))
+        finally:
+            browser.close()
+    return shots
+
+
+def manifest(description, screenshots=None):
     icons = [{"src": "icons/tobrel-%d.png" % n, "sizes": "%dx%d" % (n, n), "type": "image/png"}
              for n in ICON_SIZES]
     icons.append({"src": "icons/tobrel.svg", "sizes": "any", "type": "image/svg+xml"})
@@ -147,6 +269,11 @@ def manifest(description):
         "theme_color": THEME_COLOUR,
         "background_color": BACKGROUND_COLOUR,
         "icons": icons,
+        **({"screenshots": [
+            {"src": "screenshots/%s.png" % form, "sizes": "%dx%d" % png_size(shot),
+             "type": "image/png", "form_factor": form,
+             "label": "Tobrel, the program's window as it opens"}
+            for form, shot in sorted(screenshots.items())]} if screenshots else {}),
     }
 
 
@@ -155,10 +282,14 @@ def integrity(data):
     return "sha384-" + base64.b64encode(hashlib.sha384(data).digest()).decode("ascii")
 
 
-def files(page, icons, description):
-    """The folder's files: relative name -> bytes."""
+def files(page, icons, description, screenshots=None):
+    """The folder's files: relative name -> bytes. screenshots: form factor
+    -> PNG, or None."""
     out = {"index.html": web_app_page(page, description).encode("utf-8"),
-           "manifest.webmanifest": (json.dumps(manifest(description), indent=2) + "\n").encode("utf-8")}
+           "manifest.webmanifest": (json.dumps(manifest(description, screenshots), indent=2)
+                                    + "\n").encode("utf-8")}
+    for form, shot in (screenshots or {}).items():
+        out["screenshots/%s.png" % form] = shot
     sources = {"icons/tobrel-%d.png" % n: os.path.join(icons, "%dx%d" % (n, n), "apps", "tobrel.png")
                for n in ICON_SIZES}
     sources["icons/tobrel.svg"] = os.path.join(icons, "scalable", "apps", "tobrel.svg")
@@ -200,13 +331,15 @@ def write(folder, zip_path, contents):
 
 
 def main():
-    if len(sys.argv) != 6:
-        sys.exit("usage: make_web_app.py PAGE ICONS OUTDIR ZIP DESCRIPTION")
-    page_path, icons, folder, zip_path, description = sys.argv[1:]
+    if len(sys.argv) not in (6, 7):
+        sys.exit("usage: make_web_app.py PAGE ICONS OUTDIR ZIP DESCRIPTION [CHROMIUM]")
+    page_path, icons, folder, zip_path, description = sys.argv[1:6]
+    chromium = sys.argv[6] if len(sys.argv) == 7 else None
     with open(page_path, encoding="utf-8", newline="") as f:
         page = f.read()
     try:
-        contents = files(page, icons, description)
+        screenshots = take_screenshots(chromium, page_path) if chromium else None
+        contents = files(page, icons, description, screenshots)
     except (ValueError, OSError) as e:
         sys.exit("%s: %s" % (page_path, e))
     write(folder, zip_path, contents)

@@ -116,6 +116,34 @@ return navigator.serviceWorker.getRegistration().then((registration) => {
 FINAL_STATES = ("activated", "redundant")
 
 
+def version_files(folder):
+    """The files the folder's service worker keeps."""
+    worker = (Path(folder) / "service_worker.js").read_text(encoding="utf-8")
+    return json.loads(re.search(r"^const FILES = (\{.*?\});$", worker, re.M | re.S).group(1))
+
+
+# The shot the browser shows: its size, how many colours it holds, and the
+# share of the window's face grey.
+SHOT_COLOURS = """
+const image = document.images[0];
+return image.decode().then(() => {
+  const canvas = document.createElement('canvas');
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  const colours = new Set();
+  let face = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    if (data[i] === 0xd4 && data[i + 1] === 0xd0 && data[i + 2] === 0xc8) face++;
+  }
+  return { size: [canvas.width, canvas.height], colours: colours.size, face: face / (data.length / 4) };
+});
+"""
+
+
 def png_size(path):
     data = Path(path).read_bytes()
     if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
@@ -381,6 +409,25 @@ class Installable(WebAppTest):
         self.assertIn(192, sizes)
         self.assertEqual((manifest["lang"], manifest["dir"]), ("en", "ltr"))
         self.assertTrue(manifest["description"] and manifest["categories"])
+
+    def test_the_screenshots_show_the_window(self):
+        # A build with tests has a Chromium, which takes the screenshots.
+        manifest = json.loads((Path(FOLDER) / "manifest.webmanifest").read_text(encoding="utf-8"))
+        shots = {shot["form_factor"]: shot for shot in manifest.get("screenshots", [])}
+        self.assertEqual(sorted(shots), ["narrow", "wide"])
+        server = self.serve(FOLDER)
+        for form, shot in sorted(shots.items()):
+            with self.subTest(form):
+                width, height = (int(n) for n in shot["sizes"].split("x"))
+                self.assertEqual(png_size(Path(FOLDER) / shot["src"]), [width, height])
+                self.assertIn(shot["src"], version_files(FOLDER), "kept for use offline")
+                # Read by the browser: the colours drawn, and how much of the
+                # shot is the window's face.
+                self.engine.get(server.url(shot["src"]))
+                seen = self.engine.js_await(SHOT_COLOURS)
+                self.assertEqual(seen["size"], [width, height])
+                self.assertGreaterEqual(seen["colours"], 16, "text and controls drawn")
+                self.assertGreater(seen["face"], 0.05, "the window's face")
 
     def test_the_maskable_icons_keep_the_icon_inside_the_safe_zone(self):
         manifest = json.loads((Path(FOLDER) / "manifest.webmanifest").read_text(encoding="utf-8"))
