@@ -316,6 +316,30 @@ class Updates(WebAppTest):
                 self.open(pg)
                 self.assertTrue(self.is_new(pg), "the new version")
 
+    def test_a_first_visit_during_an_upload_keeps_nothing(self):
+        newer = self.new_version()
+        server = self.serve(newer)
+        server.missing = {"/icons/tobrel-512.png"}
+        pg = p.Page(self.engine, server.url(""))
+        self.open(pg)
+        self.compute(pg)
+        # The registration is made before its worker is fetched; an install
+        # that fails with no version before it takes the registration away.
+        registration = ("return navigator.serviceWorker.getRegistration().then((r) => r &&"
+                        " [!!r.installing, !!r.waiting, !!r.active])")
+        try:
+            pg.wait(lambda: server.count(newer, "/service_worker.js")
+                    and self.engine.js_await(registration) is None, "the install to fail", timeout=90)
+        except AssertionError as e:
+            raise AssertionError("%s (registration: %s)" % (
+                e, self.engine.js_await(registration))) from None
+        self.assertEqual(self.kept(pg), [])
+        self.assertIsNone(pg.js("return navigator.serviceWorker.controller"))
+        # Once the upload is complete, the next visit keeps it.
+        server.missing = set()
+        self.open(pg)
+        self.wait_kept(pg, newer)
+
     def test_a_new_version_is_fetched_past_the_http_cache(self):
         # Every answer may be kept a day: the old page is in the browser's
         # HTTP cache when the new version is published.
