@@ -1,8 +1,8 @@
 # The installable web app (browser build): the page with a web app
-# manifest, the program's icon from 48 to 512 px and as SVG, and a service
-# worker that keeps it for use offline, as a folder for any static web
-# server, Tobrel-<version>-web, and the same as a zip, in name order with
-# fixed times.
+# manifest, the program's icon from 48 to 512 px, as SVG and maskable,
+# screenshots, and a service worker that keeps it for use offline, as a
+# folder for any static web server, Tobrel-<version>-web, and the same as a
+# zip, in name order with fixed times.
 set(_scripts ${CMAKE_CURRENT_SOURCE_DIR}/scripts)
 set(_python ${TOBREL_PYTHON3} -B)
 set(_web_app_name Tobrel-${PROJECT_VERSION}-web)

@@ -7,23 +7,25 @@ PAGE is the finished Tobrel.html, ICONS the folder where extract_icons.py
 wrote the program's icon (<n>x<n>/apps/tobrel.png and
 scalable/apps/tobrel.svg). OUTDIR becomes the folder, emptied first:
 
-    index.html             the page, with its manifest and the registration
-                           of its service worker, its policy widened to them
-    manifest.webmanifest   name, icons, standalone display, colours
+    index.html             the page, with its description, its manifest
+                           and the registration of its service worker, its
+                           policy widened to them
+    manifest.webmanifest   name, description, categories, language, icons,
+                           screenshots, standalone display, colours
     service_worker.js      keeps the files for use offline, each checked
                            against its hash (a request's integrity)
     icons/tobrel-<n>.png   48 to 512 px, and icons/tobrel.svg
-    screenshots/<form>.png the page in a phone's viewport (narrow) and a
-                           desktop's (wide), where CHROMIUM is given:
-                           headless, it shows the page to the program's start
     icons/tobrel-maskable-<n>.png
                            192 and 512 px: the icon on the window's grey,
                            whole inside the central circle that a round or
                            any other mask keeps
+    screenshots/<form>.png the page in a phone's viewport (narrow) and a
+                           desktop's (wide), where CHROMIUM is given:
+                           headless, it shows the page to the program's start
 
 ZIP holds the folder under its own name, in name order; the build then
 gives it fixed times (normalize_zip.py). The output depends on nothing but
-the inputs.
+the inputs (and the screenshots on the Chromium).
 """
 import base64
 import fcntl
