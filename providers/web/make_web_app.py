@@ -12,8 +12,9 @@ scalable/apps/tobrel.svg). OUTDIR becomes the folder, emptied first:
                            policy widened to them
     manifest.webmanifest   name, description, categories, language, icons,
                            screenshots, standalone display, colours
-    service_worker.js      keeps the files for use offline, each checked
-                           against its hash (a request's integrity)
+    service_worker.js      keeps the files but the screenshots for use
+                           offline, each checked against its hash (a
+                           request's integrity)
     icons/tobrel-<n>.png   48 to 512 px, and icons/tobrel.svg
     icons/tobrel-maskable-<n>.png
                            192 and 512 px: the icon on the window's grey,
@@ -304,11 +305,13 @@ def files(page, icons, description, screenshots=None):
         raise ValueError("the icon bitmap is not %d x %d" % (ICON_BITMAP, ICON_BITMAP))
     for n in MASKABLE_SIZES:
         out["icons/tobrel-maskable-%d.png" % n] = maskable(n, rows, MASKABLE_BACKGROUND)
-    # The version: a hash over every kept file's name and contents.
-    kept = sorted(out)
+    # The version: a hash over every file's name and contents. The
+    # screenshots are for the browser's install dialog, which needs the
+    # network anyway: not kept for use offline.
     digest = hashlib.sha256()
-    for name in kept:
+    for name in sorted(out):
         digest.update(b"%s\0%d\0" % (name.encode("utf-8"), len(out[name])) + out[name])
+    kept = [name for name in sorted(out) if not name.startswith("screenshots/")]
     worker = (_template("service_worker.js")
               .replace("@TOBREL_WEB_APP_VERSION@", digest.hexdigest()[:20])
               .replace("@TOBREL_WEB_APP_FILES@",

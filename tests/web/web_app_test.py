@@ -444,7 +444,7 @@ class Installable(WebAppTest):
             with self.subTest(form):
                 width, height = (int(n) for n in shot["sizes"].split("x"))
                 self.assertEqual(png_size(Path(FOLDER) / shot["src"]), [width, height])
-                self.assertIn(shot["src"], version_files(FOLDER), "kept for use offline")
+                self.assertNotIn(shot["src"], version_files(FOLDER), "only for the install dialog")
                 # Read by the browser: the colours drawn, and how much of the
                 # shot is the window's face.
                 self.engine.get(server.url(shot["src"]))
