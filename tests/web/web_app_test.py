@@ -15,6 +15,7 @@ import struct
 import sys
 import tempfile
 import threading
+import time
 import unittest
 from pathlib import Path
 
@@ -60,6 +61,8 @@ class AppServer:
         self.missing = set()
         self.headers = dict(headers or {})
         self.served = []
+        self.served_at = []  # ms since the epoch, as the page's Date.now()
+        lock = threading.Lock()
         server_self = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
@@ -70,7 +73,9 @@ class AppServer:
                 super().__init__(*args, directory=str(server_self.folder), **kwargs)
 
             def send_head(self):
-                server_self.served.append((Path(self.directory), self.path))
+                with lock:
+                    server_self.served_at.append(time.time() * 1000)
+                    server_self.served.append((Path(self.directory), self.path))
                 if self.path in server_self.missing:
                     self.send_error(404)
                     return None
@@ -94,19 +99,25 @@ class AppServer:
         """How often path was served from folder since served[since]."""
         return self.served[since:].count((Path(folder), path))
 
+    def times(self, folder, path, since=0):
+        """When path was served from folder since served[since], in order."""
+        return [at for at, served in zip(self.served_at[since:], self.served[since:])
+                if served == (Path(folder), path)]
+
     def close(self):
         self.server.shutdown()
         self.server.server_close()
 
 
 # Follows the installs of new versions that the page's service worker
-# registration sees from now on: each one's states, the last one final.
+# registration sees from now on: when each began (ms since the epoch, on the
+# clock the server reads too) and its states, the last one final.
 WATCH_INSTALLS = """
 return navigator.serviceWorker.getRegistration().then((registration) => {
   window.__installs = [];
   registration.addEventListener('updatefound', () => {
     const worker = registration.installing, states = [worker.state];
-    window.__installs.push(states);
+    window.__installs.push({ start: Date.now(), states });
     worker.addEventListener('statechange', () => states.push(worker.state));
   });
   window.__registration = registration;
@@ -266,19 +277,23 @@ class Updates(WebAppTest):
         mark = len(server.served)
 
         def ended():
-            fetched = server.count(folder, "/service_worker.js", since=mark)
+            fetched = server.times(folder, "/service_worker.js", since=mark)
             if not fetched:
                 self.engine.js_await("return window.__registration.update().then(() => 0, () => 0)")
                 return None
+            # An install begins after its worker has come; the browser's
+            # updates run one after the other, so one that began after the
+            # last fetch is that fetch's (and an earlier one may be seen too).
             installs = pg.js("return window.__installs")
-            return (len(installs) == fetched and all(s[-1] in FINAL_STATES for s in installs)
-                    and installs)
+            return (any(i["start"] >= fetched[-1] for i in installs)
+                    and all(i["states"][-1] in FINAL_STATES for i in installs)
+                    and [i["states"] for i in installs])
 
         try:
             return pg.wait(ended, "the installs from %s to end" % folder, timeout=90)
         except AssertionError as e:
-            raise AssertionError("%s (the service worker fetched %d times, installs %s)" % (
-                e, server.count(folder, "/service_worker.js", since=mark),
+            raise AssertionError("%s (the service worker fetched at %s, installs %s)" % (
+                e, server.times(folder, "/service_worker.js", since=mark),
                 pg.js("return window.__installs"))) from None
 
     def assert_kept_only(self, pg, folder):
