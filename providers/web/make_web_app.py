@@ -299,7 +299,8 @@ def files(page, icons, description, screenshots=None):
     for name, path in sources.items():
         with open(path, "rb") as f:
             out[name] = f.read()
-    with open(os.path.join(icons, "%dx%d" % (ICON_BITMAP, ICON_BITMAP), "apps", "tobrel.png"), "rb") as f:
+    bitmap = os.path.join(icons, "%dx%d" % (ICON_BITMAP, ICON_BITMAP), "apps", "tobrel.png")
+    with open(bitmap, "rb") as f:
         width, rows = read_png(f.read())
     if width != ICON_BITMAP or len(rows) != width:
         raise ValueError("the icon bitmap is not %d x %d" % (ICON_BITMAP, ICON_BITMAP))

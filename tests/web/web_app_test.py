@@ -303,7 +303,8 @@ class Updates(WebAppTest):
         newer = self.new_version()
         # Each row: how far the upload of the new version has got.
         cases = [
-            ("the new service worker, the old page", lambda: (mixed(self, FOLDER, newer, "service_worker.js"), set())),
+            ("the new service worker, the old page",
+             lambda: (mixed(self, FOLDER, newer, "service_worker.js"), set())),
             ("the new version, an icon still missing", lambda: (newer, {"/icons/tobrel-512.png"})),
         ]
         for what, upload in cases:
