@@ -55,6 +55,9 @@ class Firefox:
         return self._call("evaluate", expression="(function () {%s}).apply(null, %s)"
                           % (body, json.dumps(list(args))))
 
+    def frame_js(self, body):
+        return self._call("frameEvaluate", expression="(function () {%s})()" % body)
+
     def js_await(self, body, *args):
         # The bridge waits for a promise the expression gives.
         return self._call("evaluate", expression=(

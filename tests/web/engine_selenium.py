@@ -40,6 +40,13 @@ class SeleniumEngine:
     def js(self, body, *args):
         return self.driver.execute_script(body, *args)
 
+    def frame_js(self, body):
+        self.driver.switch_to.frame(0)
+        try:
+            return self.driver.execute_script(body)
+        finally:
+            self.driver.switch_to.default_content()
+
     def js_await(self, body, *args):
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"

@@ -4,7 +4,7 @@ Chromium, Firefox and WebKit.
 Every adapter offers the same few operations, in CSS pixels of the viewport
 and in W3C key names ("Tab", "Enter", "ArrowRight", "Alt", a character...):
 
-    get(url)  back()  title()  js(body, *args)  js_await(body, *args)
+    get(url)  back()  title()  js(body, *args)  js_await(body, *args)  frame_js(body)
     press(keys)  chord(modifier, key)  click(x, y, button)  move(x, y)
     screenshot(path, selector=None)  requests()  quit()
     resize(width, height, touch=False, pixel_ratio=1)
@@ -29,7 +29,8 @@ they give is resize() to a lower viewport.
 Keys and clicks are input actions of the engine's WebDriver (classic or
 BiDi), which the engine turns into real, trusted key and mouse events.
 js() runs a function body with JSON arguments; js_await() waits for the
-promise it may return. requests() lists the URLs the engine loaded since the
+promise it may return; frame_js() runs one in the page's first frame, of
+any origin. requests() lists the URLs the engine loaded since the
 last call, or None where the engine does not tell.
 
 emulate_media(features) gives the page's media queries those values

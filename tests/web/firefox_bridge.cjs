@@ -64,6 +64,11 @@ function main() {
     },
     async title({ page }) { return page.title(); },
     async evaluate({ page }, { expression }) { return page.evaluate(expression); },
+    async frameEvaluate({ page }, { expression }) {
+      const [frame] = page.mainFrame().childFrames();
+      if (!frame) throw new Error('the page has no frame');
+      return frame.evaluate(expression);
+    },
     async press({ page }, { keys }) {
       for (const key of keys) await page.keyboard.press(key);
     },
