@@ -12,13 +12,15 @@ set(_web_icons ${CMAKE_CURRENT_BINARY_DIR}/web-icons)
 set(_web_dir ${PROJECT_SOURCE_DIR}/providers/web)
 # extract_icons.py writes every size the icon group holds (16, 32) as well.
 set(_web_icon_sizes 16 32 48 64 96 128 192 256 384 512)
-# The manifest's screenshots are the page in Chromium's headless mode, where
-# there is a Chromium (Debian: chromium); without one, or set to OFF, the app
-# has none.
-find_program(TOBREL_WEB_SCREENSHOT_CHROMIUM chromium
-  DOC "Takes the web app's screenshots (Debian: chromium); empty: none")
+# The manifest's screenshots are the page in Chromium's headless mode. They
+# are asked for (-DTOBREL_WEB_SCREENSHOTS=ON), not taken wherever a Chromium
+# happens to be: they are that Chromium's pixels, so a build without them is
+# the same on every machine, and a browser build looks for no browser.
+option(TOBREL_WEB_SCREENSHOTS "Take the web app's screenshots with Chromium" OFF)
 set(_web_screenshots)
-if(TOBREL_WEB_SCREENSHOT_CHROMIUM)
+if(TOBREL_WEB_SCREENSHOTS)
+  find_program(TOBREL_WEB_SCREENSHOT_CHROMIUM chromium REQUIRED
+    DOC "Takes the web app's screenshots (Debian: chromium)")
   set(_web_screenshots ${TOBREL_WEB_SCREENSHOT_CHROMIUM})
 endif()
 add_custom_command(

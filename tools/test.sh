@@ -120,7 +120,8 @@ cmake --build "$tests/win" -j "$jobs"
 bash tests/win/run.sh "$tests/win"
 
 stage "browser build (WebAssembly): the core's tests under node, the page in Chromium, Firefox and WebKit"
-emcmake cmake -S . -B "$tests/web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOBREL_TESTS=ON >/dev/null
+emcmake cmake -S . -B "$tests/web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOBREL_TESTS=ON \
+  -DTOBREL_WEB_SCREENSHOTS=ON >/dev/null
 cmake --build "$tests/web" -j "$jobs"
 run_ctest "$tests/web"
 

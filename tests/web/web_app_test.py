@@ -9,6 +9,7 @@ from: a test makes a new version of the app from them.
 """
 import http.server
 import json
+import os
 import re
 import shutil
 import struct
@@ -451,9 +452,13 @@ class Installable(WebAppTest):
         self.assertTrue(manifest["description"] and manifest["categories"])
 
     def test_the_screenshots_show_the_window(self):
-        # A build with tests has a Chromium, which takes the screenshots.
+        # Taken where the build asked for them; otherwise none is listed.
         manifest = json.loads((Path(FOLDER) / "manifest.webmanifest").read_text(encoding="utf-8"))
         shots = {shot["form_factor"]: shot for shot in manifest.get("screenshots", [])}
+        if os.environ.get("TOBREL_WEB_SCREENSHOTS") != "1":
+            self.assertEqual(shots, {}, "screenshots the build did not ask for")
+            self.assertFalse((Path(FOLDER) / "screenshots").exists())
+            return
         self.assertEqual(sorted(shots), ["narrow", "wide"])
         server = self.serve(FOLDER)
         for form, shot in sorted(shots.items()):
