@@ -51,7 +51,7 @@ class DialogItem {
 
 using DialogItems = std::span<DialogItem* const>;
 
-enum class Key { Other, Tab, Return, Escape, Space, Character, Left, Right, Up, Down };
+enum class Key { Other, Tab, Return, Escape, Space, Character, Left, Right, Up, Down, Backspace };
 
 struct KeyStroke {
     Key key = Key::Other;

@@ -98,6 +98,8 @@ class Driver {
     // `caret`, the other end at `anchor`.
     virtual void SetSelection(Control& control, int anchor, int caret) = 0;
     virtual std::pair<int, int> Selection(const Control& control) = 0;  // anchor, caret
+    // A push button drawn as the dialog's default one, or as any other.
+    virtual void SetDefaultLook(Control& control, bool isDefault) = 0;
     // The name assistive technology gives the control, and its label.
     virtual void SetAccessibleName(Control& control, std::u16string_view name, Control* label) = 0;
 

@@ -254,8 +254,9 @@ void Control::SetLines(std::vector<TextLine> lines) {
 void Control::SetText(std::u16string_view text) {
     m_text = IsMultiLine() ? WithoutCr(text) : std::u16string(text);
     m_lines.reset();
+    m_undo.Clear();
     Driver& driver = TheDriver();
-    driver.SetText(*this, m_text);
+    driver.SetText(*this, m_kind == ItemKind::Edit ? WidgetText() : m_text);
     if (m_kind == ItemKind::Edit) {
         // The caret goes to the start. A single-line edit then tells its
         // dialog, even when the text is what it was; a multi-line edit
@@ -340,12 +341,6 @@ LRESULT Control::EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Control::Notify(WORD code) { m_dialog.Command(m_id, code, Handle()); }
-
-void Control::OnEdited(std::u16string_view text) {
-    m_text = text;
-    Notify(EN_UPDATE);
-    Notify(EN_CHANGE);
-}
 
 void Control::OnClicked() {
     if (ItemEnabled() && m_dialog.IsEnabled()) Notify(BN_CLICKED);
@@ -445,6 +440,9 @@ LRESULT Dialog::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             return 0;
+        case win::kDmGetDefId:
+        case win::kDmSetDefId:
+            return DefaultIdMessage(message, wParam);
         case win::kWmNextDlgCtl: {
             // lParam TRUE: wParam is the control; else the next or previous tab stop.
             Control* to = nullptr;
@@ -478,6 +476,7 @@ void Dialog::Command(int id, WORD code, HWND control) {
 void Dialog::FocusControl(Control* control, FocusReason reason) {
     if (control == nullptr) return;
     TheDriver().SetFocus(*control, reason);
+    ShowDefaultFor(control);
     // A control that takes EM_SETSEL gets its whole text selected.
     if (control->DialogCode() & win::kDlgcHasSetSel)
         control->Send(EM_SETSEL, 0, static_cast<LPARAM>(-1));
@@ -566,6 +565,7 @@ void Dialog::OnWorkAreaChanged(RECT before) {
 
 bool Dialog::OnKey(Control* focused, const KeyStroke& key, bool query) {
     if (!query && !IsEnabled()) return false;
+    if (focused && focused->OnEditKey(key, query)) return true;
     if (!IsDialogKey(Items(), focused, key, Style() & win::kWsSysMenu)) return false;
     if (query) return true;
     if (focused == nullptr) focused = FocusedControl();

@@ -144,7 +144,7 @@ QWidget* MakeEdit(emulation::Control& control, NativeControl& native, QWidget* p
         edit->setPlainText(text);
         widget = edit;
     } else {
-        native.line = new LineEdit(parent);
+        native.line = new LineEdit(control, parent);
         native.line->setFrame(border);
         native.line->setReadOnly(readOnly);
         native.line->SetTextEmptyingUndo(text);

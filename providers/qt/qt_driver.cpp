@@ -286,6 +286,9 @@ class QtDriver final : public emulation::Driver {
         }
         return {0, 0};
     }
+    void SetDefaultLook(Control& control, bool isDefault) override {
+        if (QPushButton* push = control.Native<NativeControl>().push) push->setDefault(isDefault);
+    }
     void SetAccessibleName(Control& control, std::u16string_view name, Control* label) override {
         QWidget* widget = WidgetOf(control);
         // A picture has no text: it is the program's picture.
@@ -366,10 +369,17 @@ emulation::KeyStroke StrokeOf(const QKeyEvent* e) {
     const int key = e->key();
     // The keys the dialog manager knows by name; Backtab is Shift+Tab.
     static constexpr std::pair<int, Key> kNamedKeys[] = {
-        {Qt::Key_Backtab, Key::Tab},  {Qt::Key_Tab, Key::Tab},       {Qt::Key_Return, Key::Return},
-        {Qt::Key_Enter, Key::Return}, {Qt::Key_Escape, Key::Escape}, {Qt::Key_Space, Key::Space},
-        {Qt::Key_Left, Key::Left},    {Qt::Key_Right, Key::Right},   {Qt::Key_Up, Key::Up},
+        {Qt::Key_Backtab, Key::Tab},
+        {Qt::Key_Tab, Key::Tab},
+        {Qt::Key_Return, Key::Return},
+        {Qt::Key_Enter, Key::Return},
+        {Qt::Key_Escape, Key::Escape},
+        {Qt::Key_Space, Key::Space},
+        {Qt::Key_Left, Key::Left},
+        {Qt::Key_Right, Key::Right},
+        {Qt::Key_Up, Key::Up},
         {Qt::Key_Down, Key::Down},
+        {Qt::Key_Backspace, Key::Backspace},
     };
     for (const auto& [qtKey, named] : kNamedKeys)
         if (key == qtKey) {

@@ -139,6 +139,8 @@ emulation::Key KeyOf(page::Key key) {
             return emulation::Key::Up;
         case page::Key::Down:
             return emulation::Key::Down;
+        case page::Key::Backspace:
+            return emulation::Key::Backspace;
         case page::Key::Other:
             break;
     }
@@ -284,6 +286,9 @@ class DomDriver final : public emulation::Driver {
         const page::Selection s = page::SelectionOf(
             PageHandle(const_cast<Control&>(control).TopDialog()), PageHandle(control));
         return {s.anchor, s.caret};
+    }
+    void SetDefaultLook(Control& control, bool isDefault) override {
+        page::SetDefault(PageHandle(control.TopDialog()), PageHandle(control), isDefault);
     }
     void SetAccessibleName(Control& control, std::u16string_view name, Control* label) override;
 
@@ -457,6 +462,12 @@ void DomDriver::OnAction(Dialog& dialog, const page::Action& action) {
         case page::ActionKind::Input:
             if (control)
                 control->OnEdited(page::ControlText(PageHandle(dialog), PageHandle(*control)));
+            break;
+        case page::ActionKind::Paste:
+            if (control) control->OnPaste(page::TakePaste());
+            break;
+        case page::ActionKind::Undo:
+            if (control) control->OnUndo();
             break;
         case page::ActionKind::Click:
             if (control) control->OnClicked();

@@ -11,7 +11,8 @@
 // target's adapter (target_*.cpp).
 //
 // A run prints "ok   <check>", "FAIL <check>: <what differed>" or
-// "skip <check>: <why>" per check, and ends with "N passed, M failed".
+// "skip <check>: <why>" per check, and ends with "N passed, M failed"
+// (after "K skipped" when the reference skipped any).
 #pragma once
 
 #include <functional>
@@ -59,6 +60,9 @@ HWND OpenBox();
 // The clipboard's text, in the code page, CR LF as the target keeps it;
 // nothing where the target cannot read its clipboard back.
 std::optional<std::string> ClipboardText();
+// Puts `text` (in the code page, NULs and all) on the clipboard and pastes
+// it into the focused control as the user does, with Ctrl+V.
+void Paste(const std::string& text);
 }  // namespace target
 
 struct Message {
@@ -112,8 +116,9 @@ class Session {
 
 // Records a failed expectation of the check now running.
 void Fail(const std::string& what);
-// The check now running cannot be made on this target, for `why`: it counts
-// neither as passed nor as failed, and the report says so.
+// The check now running cannot be made on this target, for `why`. On the
+// reference (USER32) it counts neither as passed nor as failed, and the
+// report says so; on any other target it fails.
 void Skip(const std::string& why);
 
 inline void Expect(bool ok, const std::string& what) {

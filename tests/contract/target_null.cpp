@@ -34,4 +34,9 @@ std::optional<std::string> ClipboardText() {
     return emulation::ToAnsi(nulldriver::ClipboardText());
 }
 
+void Paste(const std::string& text) {
+    nulldriver::SetClipboardText(emulation::FromAnsi(text));
+    PressKey('V', {.control = true});
+}
+
 }  // namespace contract::target

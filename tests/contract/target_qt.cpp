@@ -67,6 +67,10 @@ Qt::Key QtKey(unsigned vk) {
             return Qt::Key_Right;
         case kVkDown:
             return Qt::Key_Down;
+        case 0xBD:  // VK_OEM_MINUS
+            return Qt::Key_Minus;
+        case 0xBE:  // VK_OEM_PERIOD
+            return Qt::Key_Period;
         default:
             break;
     }
@@ -123,6 +127,13 @@ HWND OpenBox() {
 
 std::optional<std::string> ClipboardText() {
     return emulation::ToAnsi(QGuiApplication::clipboard()->text().toStdU16String());
+}
+
+void Paste(const std::string& text) {
+    const std::u16string utf16 = emulation::FromAnsi(text);
+    QGuiApplication::clipboard()->setText(QString(reinterpret_cast<const QChar*>(utf16.data()),
+                                                  static_cast<qsizetype>(utf16.size())));
+    PressKey('V', {.control = true});
 }
 
 }  // namespace contract::target

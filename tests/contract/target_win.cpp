@@ -1,6 +1,7 @@
 // The contract's adapter for the real USER32 (under Wine, or Windows): keys
 // go in through SendInput as the keyboard's would, steps run from a timer
 // of the modal loop once no input is waiting.
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +90,21 @@ std::optional<std::string> ClipboardText() {
     }
     CloseClipboard();
     return text;
+}
+
+void Paste(const std::string& text) {
+    if (OpenClipboard(GetActiveWindow())) {
+        EmptyClipboard();
+        if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+            char* bytes = static_cast<char*>(GlobalLock(data));
+            std::memcpy(bytes, text.data(), text.size());
+            bytes[text.size()] = 0;
+            GlobalUnlock(data);
+            SetClipboardData(CF_TEXT, data);
+        }
+        CloseClipboard();
+    }
+    PressKey('V', {.control = true});
 }
 
 }  // namespace contract::target

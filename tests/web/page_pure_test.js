@@ -80,24 +80,6 @@ test('a key event as the dialog manager reads it: the key and its mnemonic', () 
                          { shift: false, ctrl: false, alt: true, meta: false });
 });
 
-test('a single-line edit keeps a paste up to its first line feed', () => {
-  const cases = [
-    ['\n-3', ''],
-    ['\r\n\r\n-2', ''],
-    [' -3', ' -3'],
-    ['-1\r\n-5', '-1'],
-    ['-1\n-5', '-1'],
-    ['-1\r-5', '-1\r-5'],  // a lone carriage return is no line end here
-    ['\r-4', '\r-4'],
-    ['a\r\r\nb', 'a\r'],
-    ['-2', '-2'],
-    ['', ''],
-  ];
-  for (const [pasted, kept] of cases) {
-    assert.strictEqual(clipboard.firstLine(pasted), kept, JSON.stringify(pasted));
-  }
-});
-
 test('a text area shown in the program\'s lines maps its positions to the whole text', () => {
   for (const [whole, shown, breaks] of [
     ['ab cd ef', 'ab \ncd \nef', [3, 6]],

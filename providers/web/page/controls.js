@@ -134,7 +134,13 @@ var tobrelControls = (function () {
     }
     setEditText(el, s.text, s.shown);
     el.addEventListener('input', () => tobrelBridge.post(tobrelProtocol.ActionKind.Input, handle, s.handle));
-    if (!s.multiLine) el.addEventListener('paste', (e) => tobrelClipboard.onPaste(el, e));
+    el.addEventListener('paste', (e) => tobrelClipboard.onPaste(el, handle, s.handle, e));
+    // The edit's undo is the program's, never the browser's history.
+    el.addEventListener('beforeinput', (e) => {
+      if (e.inputType !== 'historyUndo' && e.inputType !== 'historyRedo') return;
+      e.preventDefault();
+      if (e.inputType === 'historyUndo') tobrelBridge.post(tobrelProtocol.ActionKind.Undo, handle, s.handle);
+    });
   }
 
   // The element a control of kind `s` is made of: the one the program makes,
@@ -199,7 +205,12 @@ var tobrelControls = (function () {
     el.style.height = s.cy + 'px';
     if (s.disabled) el.disabled = true;
     if (s.hidden) el.hidden = true;
-    if (s.kind === Kind.PushButton || s.kind === Kind.Edit) el.tabIndex = -1;  // the dialog manager tabs
+    // The dialog manager moves the focus, to statics too (the arrow keys);
+    // a click does not give a static the focus.
+    el.tabIndex = -1;
+    if (s.kind !== Kind.PushButton && s.kind !== Kind.Edit) {
+      el.addEventListener('mousedown', (e) => e.preventDefault());
+    }
     const c = { handle: s.handle, id: s.id, kind: s.kind, prefix: s.prefix, el: el };
     d.order.push(c);
     d.byHandle.set(s.handle, c);
@@ -260,6 +271,11 @@ var tobrelControls = (function () {
     }
   }
 
+  function setDefault(window, control, isDefault) {
+    const el = controlElement(window, control);
+    if (el) el.classList.toggle('tobrel-default', isDefault);
+  }
+
   // A dialog not shown yet takes the focus as it is shown.
   function focusControl(window, control) {
     const d = tobrelFrame.dialogs.get(window);
@@ -305,6 +321,7 @@ var tobrelControls = (function () {
 
   Object.assign(tobrelPage, {
     createControl: createControl, moveControl: moveControl, labelControl: labelControl,
+    setDefault: setDefault, takePaste: tobrelClipboard.takePaste,
     setPicture: setPicture, controlText: controlText, setControlText: setControlText,
     focusControl: focusControl, focusedControl: focusedControl, setSelection: setSelection,
     selectionOf: selectionOf, copyText: copyText,
