@@ -182,6 +182,7 @@ bool IsDialogKey(DialogItems items, const DialogItem* focused, const KeyStroke& 
             if (plain) return !(focused && WantsReturn(*focused));
             return false;
         case Key::Space:
+        case Key::F4:
             return altOnly && hasSystemMenu;
         case Key::Left:
         case Key::Right:
@@ -217,6 +218,8 @@ DialogAction DialogKeyAction(DialogItems items, DialogItem* focused, const KeySt
             return CancelCommand(items);
         case Key::Space:
             return {DialogAction::Type::SystemMenu, nullptr, 0, DialogAction::Reason::Tab};
+        case Key::F4:
+            return {DialogAction::Type::Close, nullptr, 0, DialogAction::Reason::Tab};
         case Key::Character:
             return Mnemonic(items, focused, AnsiLower(key.character));
         case Key::Left:

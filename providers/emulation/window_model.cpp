@@ -516,6 +516,9 @@ void Dialog::Do(const DialogAction& action) {
         case DialogAction::Type::SystemMenu:
             OnSystemMenu(TheDriver().ClientOrigin(*this), false);
             break;
+        case DialogAction::Type::Close:
+            Send(WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
         case DialogAction::Type::Nothing:
             break;
     }

@@ -67,7 +67,7 @@ constexpr NamedKey kNamedKeys[] = {
     {kVkEscape, emulation::Key::Escape},  {kVkSpace, emulation::Key::Space},
     {kVkLeft, emulation::Key::Left},      {kVkRight, emulation::Key::Right},
     {kVkUp, emulation::Key::Up},          {kVkDown, emulation::Key::Down},
-    {kVkBack, emulation::Key::Backspace},
+    {kVkBack, emulation::Key::Backspace}, {0x73 /* VK_F4 */, emulation::Key::F4},
 };
 
 emulation::KeyStroke StrokeOf(unsigned vk, bool shift, bool control, bool alt) {

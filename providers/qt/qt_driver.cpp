@@ -380,6 +380,7 @@ emulation::KeyStroke StrokeOf(const QKeyEvent* e) {
         {Qt::Key_Up, Key::Up},
         {Qt::Key_Down, Key::Down},
         {Qt::Key_Backspace, Key::Backspace},
+        {Qt::Key_F4, Key::F4},
     };
     for (const auto& [qtKey, named] : kNamedKeys)
         if (key == qtKey) {

@@ -141,6 +141,8 @@ emulation::Key KeyOf(page::Key key) {
             return emulation::Key::Down;
         case page::Key::Backspace:
             return emulation::Key::Backspace;
+        case page::Key::F4:
+            return emulation::Key::F4;
         case page::Key::Other:
             break;
     }

@@ -43,6 +43,7 @@ ENUMS = {
         ("Up", 8, ""),
         ("Down", 9, ""),
         ("Backspace", 10, ""),
+        ("F4", 11, ""),
     ],
     "ControlKind": [
         ("PushButton", 0, ""),

@@ -35,6 +35,7 @@ enum : unsigned {
     kVkUp = 0x26,
     kVkRight = 0x27,
     kVkDown = 0x28,
+    kVkF4 = 0x73,
 };
 
 struct Mods {

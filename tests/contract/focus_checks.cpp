@@ -202,6 +202,23 @@ CONTRACT_CHECK(GroupEdges, "the arrow keys reach the statics of a group, and wra
     s.Run();
 }
 
+CONTRACT_CHECK(AltF4, "Alt+F4 is the system menu's Close, whatever has the focus") {
+    const int dialogs[] = {IDD_MAIN, IDD_ABOUT};
+    for (const int id : dialogs) {
+        Session s(id);
+        s.Then([&] { s.ClearLog(); }).Key(kVkF4, {.alt = true}).Then([&] {
+            const auto got = CommandsWithSender(s);
+            ExpectEq(got.size(), std::size_t{1}, "Alt+F4: commands");
+            if (!got.empty()) ExpectEq(got[0].first, WORD{IDCANCEL}, "Alt+F4");
+            bool close = false;
+            for (const Message& m : s.Log())
+                close = close || (m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE);
+            Expect(close, "Alt+F4 reaches the dialog as WM_SYSCOMMAND SC_CLOSE");
+        });
+        s.Run();
+    }
+}
+
 CONTRACT_CHECK(TinyTextBuffers, "WM_GETTEXT into 1 byte writes the NUL, into 0 bytes nothing") {
     Session s(IDD_MAIN);
     s.Then([&] {

@@ -24,7 +24,7 @@ CAPTURE = ("<script>window.__output = [];"
 
 KEYS = {0x08: Key.BACKSPACE, 0x09: Key.TAB, 0x0D: Key.ENTER, 0x1B: Key.ESCAPE, 0x20: Key.SPACE,
         0x25: Key.ARROW_LEFT, 0x26: Key.ARROW_UP, 0x27: Key.ARROW_RIGHT, 0x28: Key.ARROW_DOWN,
-        0xBD: "-", 0xBE: "."}
+        0x73: Key.F4, 0xBD: "-", 0xBE: "."}
 
 TAKE = ("const c = window.tobrelContract; if (!c) return null;"
         "const r = c.requests.shift(); if (r) ++c.pressing; return r || null;")

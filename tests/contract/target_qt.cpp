@@ -67,6 +67,8 @@ Qt::Key QtKey(unsigned vk) {
             return Qt::Key_Right;
         case kVkDown:
             return Qt::Key_Down;
+        case kVkF4:
+            return Qt::Key_F4;
         case 0xBD:  // VK_OEM_MINUS
             return Qt::Key_Minus;
         case 0xBE:  // VK_OEM_PERIOD

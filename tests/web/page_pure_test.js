@@ -65,7 +65,8 @@ test('a key event as the dialog manager reads it: the key and its mnemonic', () 
     [event('S', 'KeyS', 'shift'), Key.Character, 's'],
     [event('-', 'Minus'), Key.Character, '-'],
     [event('Shift', 'ShiftLeft', 'shift'), Key.Other, ''],
-    [event('F4', 'F4', 'alt'), Key.Other, ''],
+    [event('F4', 'F4', 'alt'), Key.F4, ''],
+    [event('Backspace', 'Backspace', 'ctrl'), Key.Backspace, ''],
   ];
   for (const [e, key, character, what] of cases) {
     const stroke = keyboard.strokeOf(e);

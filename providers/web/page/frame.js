@@ -182,12 +182,6 @@ var tobrelFrame = (function () {
   function onDialogKey(d, e) {
     if (d.frame.inert || e.defaultPrevented) return;
     const mods = tobrelKeyboard.modifiersOf(e);
-    // Alt+F4, the system menu's shortcut for Close, where the browser passes it on.
-    if (e.key === 'F4' && mods.alt && !mods.ctrl && !mods.meta && !mods.shift && d.sysMenu) {
-      e.preventDefault();
-      tobrelBridge.post(Action.CloseBox, d.handle);
-      return;
-    }
     const focused = tobrelControls.controlOf(d, document.activeElement);
     const stroke = tobrelKeyboard.strokeOf(e);
     if (stroke.key === tobrelProtocol.Key.Other) return;
