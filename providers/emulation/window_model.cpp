@@ -490,9 +490,12 @@ INT_PTR Dialog::RunModal(LPARAM initParam) {
         Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->Handle() : nullptr), initParam);
     if (focusDefault && first && !m_modal.Ended()) FocusControl(first, FocusReason::Tab);
     if (!m_modal.Ended()) {
+        // The owner's focus comes back to where it was once the box ends.
+        Control* ownerFocus = m_owner ? m_owner->FocusedControl() : nullptr;
         const ModalNesting<Dialog>::Scope innermost(RunningDialogs(), this);
         const ModalBoxScope over(m_owner);
         TheDriver().RunModal(*this, m_modal);
+        if (ownerFocus) TheDriver().SetFocus(*ownerFocus, FocusReason::Other);
     }
     return m_modal.Result();
 }

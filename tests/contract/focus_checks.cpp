@@ -219,6 +219,25 @@ CONTRACT_CHECK(AltF4, "Alt+F4 is the system menu's Close, whatever has the focus
     }
 }
 
+CONTRACT_CHECK(FocusAfterABox, "a message box gives the focus back to the control that had it") {
+    Session s(IDD_MAIN);
+    const auto swr = [&s] { return s.Item(IDC_INPUT_SWR); };
+    s.Then([&] {
+         SetWindowTextA(swr(), "2.5");
+         MoveFocus(s.Dialog(), swr());
+         SendMessageA(swr(), EM_SETSEL, 1, 1);
+     })
+        .Then([&] { MessageBoxA(s.Dialog(), "Wrong data!", "Tobrel", MB_OK | MB_ICONEXCLAMATION); })
+        .Then([&] { Expect(target::OpenBox() != nullptr, "the box is shown"); })
+        .Key(kVkReturn)
+        .Then([&] {
+            Expect(target::OpenBox() == nullptr, "the box has closed");
+            ExpectFocusOn(s, IDC_INPUT_SWR, "after the box");
+            ExpectSelection(swr(), 1, 1, "the field's selection after the box");
+        });
+    s.Run();
+}
+
 CONTRACT_CHECK(TinyTextBuffers, "WM_GETTEXT into 1 byte writes the NUL, into 0 bytes nothing") {
     Session s(IDD_MAIN);
     s.Then([&] {

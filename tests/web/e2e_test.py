@@ -822,6 +822,22 @@ class Pasting(PageTest):
 
 
 class Keyboard(PageTest):
+    def test_a_long_text_stays_scrolled_as_the_focus_leaves(self):
+        pg = self.page
+        field = p.control(p.MAIN, p.ATTENUATION)
+        pg.keys("-", "3", *([Key.SPACE] * 40), "x")
+        pg.wait(lambda: pg.value(p.ATTENUATION).endswith("x"), "the long text typed")
+        # Where the caret has brought the text to rest (Firefox scrolls on
+        # after the key).
+        reads = []
+        pg.wait(lambda: reads.append(pg.prop(field, "scrollLeft")) or
+                (len(reads) > 2 and reads[-1] == reads[-2] == reads[-3]), "the field at rest")
+        scrolled = reads[-1]
+        pg.keys(Key.TAB)
+        pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "the focus on the input SWR")
+        pg.wait(lambda: pg.prop(field, "scrollLeft") == scrolled,
+                "the attenuation scrolled as it was (%d)" % scrolled)
+
     def test_tab_order_and_mnemonics(self):
         pg = self.page
         for control_id in (p.INPUT_SWR, p.RESULT, p.ABOUT_BUTTON, p.IDCANCEL, p.ATTENUATION):

@@ -134,6 +134,12 @@ var tobrelControls = (function () {
     }
     setEditText(el, s.text, s.shown);
     el.addEventListener('input', () => tobrelBridge.post(tobrelProtocol.ActionKind.Input, handle, s.handle));
+    // A field stays scrolled where it was as it loses the focus, as an edit
+    // control does; the engines scroll it back to its start.
+    el.addEventListener('blur', () => {
+      const left = el.scrollLeft;
+      setTimeout(() => { el.scrollLeft = left; }, 0);
+    });
     el.addEventListener('paste', (e) => tobrelClipboard.onPaste(el, handle, s.handle, e));
     // The edit's undo is the program's, never the browser's history.
     el.addEventListener('beforeinput', (e) => {
