@@ -994,6 +994,22 @@ class AboutBox(PageTest):
         self.assertFalse(pg.inert(p.MAIN))
         pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus back on the button clicked")
 
+    def test_the_default_border_follows_the_focus(self):
+        pg = self.page
+        pg.keys(Key.TAB, Key.TAB, Key.TAB)
+        pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus on About")
+        pg.keys(Key.ENTER)
+        self.open_about()
+        drawn = lambda i: "tobrel-default" in pg.attribute(p.control(p.ABOUT, i), "class").split()
+        for moves, focused, other in ((0, p.IDOK, p.COPY), (3, p.COPY, p.IDOK),
+                                      (1, p.IDOK, p.COPY)):
+            pg.keys(*([Key.TAB] * moves))
+            pg.wait(lambda: pg.focused_id() == focused, "the focus on %d" % focused)
+            self.assertTrue(drawn(focused), "%d drawn as the default" % focused)
+            self.assertFalse(drawn(other), "%d drawn as any button" % other)
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+
     def test_from_the_button_with_space(self):
         pg = self.page
         pg.keys(Key.TAB, Key.TAB, Key.TAB)
