@@ -63,6 +63,13 @@ void LineEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+void LineEdit::focusInEvent(QFocusEvent* event) {
+    // The model selects the text, or not, as the focus comes in; QLineEdit
+    // would select it all itself on Tab, Shift+Tab and shortcuts.
+    QFocusEvent other(event->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&other);
+}
+
 void LineEdit::focusOutEvent(QFocusEvent* event) {
     // QLineEdit drops its selection as it loses the focus; the edit keeps it.
     const int caret = cursorPosition();

@@ -200,6 +200,18 @@ CONTRACT_CHECK(GroupEdges, "the arrow keys reach the statics of a group, and wra
             ExpectEq(CommandsWithSender(s).size(), std::size_t{0}, "Space on a static: commands");
         });
     s.Run();
+    // The About box's labels each start a group.
+    Session about(IDD_ABOUT);
+    about.Then([&] { MoveFocus(about.Dialog(), about.Item(IDC_COPY)); })
+        .Key(kVkDown)
+        .Then([&] { ExpectFocusOnStatic("", "Down on Copy: the icon"); })
+        .Key(kVkDown)
+        .Then([&] { ExpectFocusOnStatic("For more information", "Down on the icon"); })
+        .Key(kVkUp)
+        .Then([&] { ExpectFocusOnStatic("", "Up on the label that starts the group"); })
+        .Key(kVkUp)
+        .Then([&] { ExpectFocusOn(about, IDC_COPY, "Up on the icon"); });
+    about.Run();
 }
 
 CONTRACT_CHECK(AltF4, "Alt+F4 is the system menu's Close, whatever has the focus") {
