@@ -93,6 +93,9 @@ class Control final : public Window, public DialogItem {
     // the template's width (text_layout.h); one line when the label does not
     // wrap. The breaks are only drawn: the text stays whole.
     std::vector<TextLine> TextLines() const;
+    // TextLines as far as they are drawn: a left-aligned label's lines end
+    // where they pass its edge, as USER32 clips them (static.cpp).
+    std::vector<TextLine> DrawnLines() const;
     // The lines a multi-line edit shows `text` in, for a driver that lays
     // out the user's edit before the model hears of it.
     std::vector<TextLine> EditLines(std::u16string_view text) const;

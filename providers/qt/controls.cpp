@@ -190,7 +190,7 @@ QWidget* MakeStatic(emulation::Control& control, NativeControl& native, QWidget*
 QStringList LinesOf(const emulation::Control& control) {
     const std::u16string_view text = control.ShownText();
     QStringList lines;
-    for (const emulation::TextLine& line : control.TextLines())
+    for (const emulation::TextLine& line : control.DrawnLines())
         lines.append(FromUtf16(text.substr(line.start, line.length)));
     return lines;
 }

@@ -102,6 +102,29 @@ std::u16string DrawnText(const Control& control) {
 // inserted where the model breaks a line without a line end of the text's
 // own, so that every engine breaks it the same way. Empty for any other
 // control, which the page shows as it stands.
+std::u16string ShownEditText(const Control& control);
+
+// A label's rows as far as they are drawn, when the model cuts one at the
+// label's edge; empty when every row is drawn whole.
+std::u16string DrawnRows(const Control& control) {
+    const std::vector<emulation::TextLine> lines = control.TextLines();
+    const std::vector<emulation::TextLine> drawn = control.DrawnLines();
+    if (drawn == lines) return {};
+    const std::u16string_view text = control.ShownText();
+    std::u16string rows;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (i) rows += u'\n';
+        rows += text.substr(drawn[i].start, drawn[i].length);
+    }
+    return rows;
+}
+
+// What the page draws of a control beyond its text (see `shown` in the
+// protocol): a read-only text area's lines, a label's rows as drawn.
+std::u16string ShownText(const Control& control) {
+    return control.Kind() == ItemKind::StaticText ? DrawnRows(control) : ShownEditText(control);
+}
+
 std::u16string ShownEditText(const Control& control) {
     if (!control.IsMultiLine() || !control.IsReadOnly()) return {};
     const std::vector<emulation::TextLine> lines = control.TextLines();
@@ -279,7 +302,7 @@ class DomDriver final : public emulation::Driver {
         page::SetControlText(
             PageHandle(control.TopDialog()), PageHandle(control),
             control.Kind() == ItemKind::StaticText ? DrawnText(control) : std::u16string(text),
-            ShownEditText(control));
+            ShownText(control));
     }
     void SetSelection(Control& control, int anchor, int caret) override {
         page::SetSelection(PageHandle(control.TopDialog()), PageHandle(control), anchor, caret);
@@ -400,7 +423,7 @@ std::unique_ptr<emulation::NativeWindow> DomDriver::CreateControl(
     const std::u16string text =
         control.Kind() == ItemKind::Picture ? std::u16string() : DrawnText(control);
     onPage.text = text;
-    onPage.shown = ShownEditText(control);
+    onPage.shown = ShownText(control);
     onPage.prefix = !(control.Kind() == ItemKind::StaticText && (style & win::kSsNoPrefix));
     const std::uintptr_t dialog = PageHandle(control.TopDialog());
     page::CreateControl(dialog, onPage);

@@ -76,7 +76,8 @@ STRUCTS = {
         ("textLimit", "int"),  # characters the user may type or paste in; 0: none
         ("prefix", "bool"),  # "&" marks the mnemonic
         # A read-only multi-line edit's text in the program's lines, a line
-        # feed at each break it makes; empty for any other control.
+        # feed at each break it makes; a label's rows as far as they are
+        # drawn, when one is cut at its edge; empty otherwise.
         ("shown", "text"),
     ],
     # One entry of a popup menu.

@@ -190,3 +190,39 @@ TEST_F(ScreenChange, CentredWindowsAreCentredAgainAndTheOthersKeptInside) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label's lines as drawn: what passes its edge in the dialog font is not.
+TEST_F(Naming, ALeftAlignedLabelIsDrawnNoFurtherThanItsEdge) {
+    const struct {
+        std::u16string text;
+        DWORD type;
+        std::int16_t cx;
+        std::vector<std::u16string> drawn;
+    } cases[] = {
+        {u"WARNINGS:", win::kSsLeft, 40, {u"WARNINGS"}},  // the About box's
+        {u"WARNINGS:", win::kSsLeft, 60, {u"WARNINGS:"}},
+        {u"WARNINGS:", win::kSsCenter, 40, {u"WARNINGS:"}},  // not from the left: whole
+        {u"Cable &Attenuation (actual value in dB):",
+         win::kSsLeft,
+         63,
+         {u"Cable &Attenuation ", u"(actual value in dB):"}},  // lines that fit: whole
+    };
+    for (const auto& c : cases) {
+        emulation::DialogTemplate tpl;
+        tpl.cx = 200, tpl.cy = 150;
+        tpl.items = {Label(0, 0, c.cx, c.text)};
+        tpl.items[0].style |= c.type;
+        tpl.items[0].id = 7;
+        const emulation::ResourceFile none;
+        emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+        const emulation::Control& label = *dialog.ControlById(7);
+        std::vector<std::u16string> drawn;
+        for (const emulation::TextLine& line : label.DrawnLines())
+            drawn.push_back(c.text.substr(line.start, line.length));
+        EXPECT_EQ(drawn, c.drawn) << std::string(c.text.begin(), c.text.end()) << " at " << c.cx;
+    }
+}
+
+}  // namespace

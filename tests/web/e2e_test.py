@@ -994,6 +994,23 @@ class AboutBox(PageTest):
         self.assertFalse(pg.inert(p.MAIN))
         pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus back on the button clicked")
 
+    def test_a_label_is_drawn_no_further_than_its_edge(self):
+        pg = self.page
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        self.open_about()
+        # "WARNINGS:" passes its 40 units in the dialog font: the colon is
+        # not drawn, and the label's text stays whole.
+        label = pg.js("return Array.from(document.querySelectorAll('.tobrel-label'))"
+                      ".filter((l) => l.textContent === 'WARNINGS:').map((l) => {"
+                      " const cut = l.querySelector('.tobrel-clipped');"
+                      " return { cut: cut ? cut.textContent : null,"
+                      " color: cut ? getComputedStyle(cut).color : null }; })")
+        self.assertEqual(len(label), 1, "one \"WARNINGS:\" label")
+        self.assertEqual(label[0]["cut"], ":")
+        self.assertEqual(label[0]["color"], "rgba(0, 0, 0, 0)")
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+
     def test_the_default_border_follows_the_focus(self):
         pg = self.page
         pg.keys(Key.TAB, Key.TAB, Key.TAB)

@@ -11,13 +11,23 @@ var tobrelControls = (function () {
   // lays it out; each line is drawn as it stands, on a row of its own, so
   // that every engine breaks it the same way. The rows keep the text whole
   // as the label's content, which names it.
-  function appendLabelText(element, text, prefix) {
-    for (const line of text.split('\n')) {
+  // A row the program cuts at the label's edge (`shown`, its rows as drawn)
+  // keeps the rest of its text, undrawn: the label's name is the whole text.
+  function appendLabelText(element, text, prefix, shown) {
+    const drawn = shown ? shown.split('\n') : [];
+    text.split('\n').forEach((line, i) => {
       const row = document.createElement('span');
       row.className = 'tobrel-line';
-      appendMnemonicText(row, line, prefix);
+      const end = i < drawn.length ? drawn[i].length : line.length;
+      appendMnemonicText(row, line.substring(0, end), prefix);
+      if (end < line.length) {
+        const rest = document.createElement('span');
+        rest.className = 'tobrel-clipped';
+        appendMnemonicText(rest, line.substring(end), prefix);
+        row.append(rest);
+      }
       element.append(row);
-    }
+    });
   }
 
   // Text with "&x" shown as an underlined x and "&&" as one "&".
@@ -194,7 +204,7 @@ var tobrelControls = (function () {
     } else if (s.kind === Kind.StaticText) {
       el.className = 'tobrel-label' + (s.noWrap ? ' tobrel-nowrap' : '');
       alignText(el, s.align);
-      appendLabelText(el, s.text, s.prefix);
+      appendLabelText(el, s.text, s.prefix, s.shown);
     } else if (s.kind === Kind.Picture && s.warningSign) {
       el.append(tobrelMessageBox.warningSign());
     } else if (s.kind === Kind.Picture) {
@@ -273,7 +283,7 @@ var tobrelControls = (function () {
       appendMnemonicText(el, value, true);
     } else if (c.kind === Kind.StaticText) {
       el.replaceChildren();
-      appendLabelText(el, value, c.prefix);
+      appendLabelText(el, value, c.prefix, shown);
     }
   }
 
