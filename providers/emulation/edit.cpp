@@ -156,7 +156,11 @@ void Control::OnEdited(std::u16string_view text) {
 
 void Control::OnPaste(std::u16string_view payload) {
     if (m_kind != ItemKind::Edit || IsReadOnly()) return;
-    const std::u16string_view line = IsMultiLine() ? payload : FirstLineOfPaste(payload);
+    // A multi-line edit keeps every line, with LF line ends as it holds them.
+    std::u16string line(IsMultiLine() ? payload : FirstLineOfPaste(payload));
+    if (IsMultiLine())
+        for (std::size_t i = line.find(u"\r\n"); i != line.npos; i = line.find(u"\r\n", i))
+            line.erase(i, 1);
     const auto [anchor, caret] = TheDriver().Selection(*this);
     const auto from = static_cast<std::size_t>(
         std::clamp(std::min(anchor, caret), 0, static_cast<int>(m_text.size())));
@@ -166,7 +170,7 @@ void Control::OnPaste(std::u16string_view payload) {
     const std::size_t left = m_text.size() - (to - from);
     const auto limit = static_cast<std::size_t>(kEditTextLimit);
     const std::size_t room = left < limit ? limit - left : 0;
-    const EditChange change{from, to - from, std::u16string(line.substr(0, room))};
+    const EditChange change{from, to - from, line.substr(0, room)};
     if (change.removed == 0 && change.inserted.empty()) return;
     m_undo.Record(m_text, change);
     m_text.replace(change.at, change.removed, change.inserted);

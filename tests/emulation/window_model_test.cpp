@@ -226,3 +226,43 @@ TEST_F(Naming, ALeftAlignedLabelIsDrawnNoFurtherThanItsEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string TextOf(HWND window) {
+    char buffer[64];
+    const int n = GetWindowTextA(window, buffer, sizeof buffer);
+    return std::string(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+// A paste as the driver reports it: the clipboard's text, whole. A single-line
+// edit keeps its first line; a multi-line one every line, CR LF for the
+// program; undo takes either back.
+TEST_F(Naming, APasteKeepsWhatTheEditCanHold) {
+    const struct {
+        DWORD style;
+        std::u16string pasted;
+        std::string kept;
+    } cases[] = {
+        {0, u"-1\r\n-5", "-1"},
+        {0, u"-2\r-4", "-2\r-4"},
+        {win::kEsMultiLine, u"one\r\ntwo\nthree", "one\r\ntwo\r\nthree"},
+    };
+    for (const auto& c : cases) {
+        emulation::DialogTemplate tpl;
+        tpl.cx = 200, tpl.cy = 150;
+        tpl.items = {Edit(100, 0, 0)};
+        tpl.items[0].style |= c.style;
+        const emulation::ResourceFile none;
+        emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+        emulation::Control& edit = *dialog.ControlById(100);
+        SetWindowTextA(edit.Handle(), "5");
+        SendMessageA(edit.Handle(), EM_SETSEL, 0, -1);
+        edit.OnPaste(c.pasted);
+        EXPECT_EQ(TextOf(edit.Handle()), c.kept) << c.kept;
+        edit.OnUndo();
+        EXPECT_EQ(TextOf(edit.Handle()), "5") << c.kept << ", undone";
+    }
+}
+
+}  // namespace
