@@ -3,6 +3,7 @@
 // edges of a group and the About box's keys. The expected values are what
 // the real USER32 does under Wine.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "res/resource.h"
@@ -248,6 +249,67 @@ CONTRACT_CHECK(FocusAfterABox, "a message box gives the focus back to the contro
             ExpectSelection(swr(), 1, 1, "the field's selection after the box");
         });
     s.Run();
+}
+
+// After each move of the focus: where it is, the push buttons' dialog codes
+// and every edit's selection.
+struct Stop {
+    int focus;
+    std::vector<std::pair<int, LRESULT>> codes;
+    std::vector<std::tuple<int, DWORD, DWORD>> selections;
+};
+
+void ExpectStop(const Session& s, const Stop& stop, const std::string& when) {
+    ExpectFocusOn(s, stop.focus, when);
+    for (const auto& [id, code] : stop.codes)
+        ExpectEq(DialogCodeOf(s.Item(id)), code, when + ": dialog code of " + std::to_string(id));
+    for (const auto& [id, from, to] : stop.selections)
+        ExpectSelection(s.Item(id), from, to, when + ": " + std::to_string(id));
+}
+
+CONTRACT_CHECK(FocusWalk, "Tab round both dialogs: the focus, the dialog codes, the selections") {
+    Session main(IDD_MAIN);
+    const std::vector<Stop> mainStops = {
+        {IDC_INPUT_SWR,
+         {{IDC_ABOUT, kNotDefault}, {IDCANCEL, kNotDefault}},
+         {{IDC_ATTENUATION, 0, 2}, {IDC_INPUT_SWR, 0, 3}, {IDC_RESULT, 0, 0}}},
+        {IDC_RESULT,
+         {{IDC_ABOUT, kNotDefault}, {IDCANCEL, kNotDefault}},
+         {{IDC_ATTENUATION, 0, 2}, {IDC_INPUT_SWR, 0, 3}, {IDC_RESULT, 0, 4}}},
+        {IDC_ABOUT,
+         {{IDC_ABOUT, kDefault}, {IDCANCEL, kNotDefault}},
+         {{IDC_ATTENUATION, 0, 2}, {IDC_INPUT_SWR, 0, 3}, {IDC_RESULT, 0, 4}}},
+        {IDCANCEL,
+         {{IDC_ABOUT, kNotDefault}, {IDCANCEL, kDefault}},
+         {{IDC_ATTENUATION, 0, 2}, {IDC_INPUT_SWR, 0, 3}, {IDC_RESULT, 0, 4}}},
+        {IDC_ATTENUATION,
+         {{IDC_ABOUT, kNotDefault}, {IDCANCEL, kNotDefault}},
+         {{IDC_ATTENUATION, 0, 2}, {IDC_INPUT_SWR, 0, 3}, {IDC_RESULT, 0, 4}}},
+    };
+    main.Then([&] {
+        SetWindowTextA(main.Item(IDC_ATTENUATION), "-3");
+        SetWindowTextA(main.Item(IDC_INPUT_SWR), "2.5");
+        SetWindowTextA(main.Item(IDC_RESULT), "1.23");
+        SendMessageA(main.Item(IDC_ATTENUATION), EM_SETSEL, 0, -1);
+    });
+    for (std::size_t i = 0; i < mainStops.size(); ++i)
+        main.Key(kVkTab).Then([&, i] {
+            ExpectStop(main, mainStops[i], "the main window, Tab " + std::to_string(i + 1));
+        });
+    main.Run();
+    Session about(IDD_ABOUT);
+    const std::vector<Stop> aboutStops = {
+        {IDC_NOTICE, {{IDOK, kDefault}, {IDC_COPY, kNotDefault}}, {{IDC_ADDRESS, 0, 0}}},
+        {IDC_ADDRESS, {{IDOK, kDefault}, {IDC_COPY, kNotDefault}}, {{IDC_ADDRESS, 0, 3}}},
+        {IDC_COPY, {{IDOK, kNotDefault}, {IDC_COPY, kDefault}}, {{IDC_ADDRESS, 0, 3}}},
+        {IDOK, {{IDOK, kDefault}, {IDC_COPY, kNotDefault}}, {{IDC_ADDRESS, 0, 3}}},
+    };
+    about.Then([&] { SetWindowTextA(about.Item(IDC_ADDRESS), "abc"); });
+    for (std::size_t i = 0; i < aboutStops.size(); ++i)
+        about.Key(kVkTab).Then([&, i] {
+            ExpectStop(about, aboutStops[i], "the About box, Tab " + std::to_string(i + 1));
+        });
+    about.Run();
 }
 
 CONTRACT_CHECK(TinyTextBuffers, "WM_GETTEXT into 1 byte writes the NUL, into 0 bytes nothing") {
