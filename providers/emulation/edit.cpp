@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "providers/emulation/edit_limit.h"
+#include "providers/emulation/win32_styles.h"
 #include "providers/emulation/window_model.h"
 
 namespace emulation {
@@ -185,6 +186,53 @@ void Control::OnUndo() {
 }
 
 bool Control::CanUndo() const { return !IsReadOnly() && m_undo.CanUndo(); }
+
+std::vector<MenuItem> Control::EditMenu() const {
+    const auto [anchor, caret] = TheDriver().Selection(*this);
+    const bool editable = !IsReadOnly();
+    const bool selected = anchor != caret;
+    const bool shown = !(Style() & win::kEsPassword);  // a password is never copied
+    const auto entry = [](UINT_PTR id, const char16_t* text, bool enabled) {
+        return MenuItem{enabled ? 0u : kMenuGrayed, id, text};
+    };
+    return {entry(kEditMenuUndo, u"&Undo", CanUndo()),
+            MenuItem{MF_SEPARATOR, 0, {}},
+            entry(kEditMenuCut, u"Cu&t", editable && shown && selected),
+            entry(kEditMenuCopy, u"&Copy", shown && selected),
+            entry(kEditMenuPaste, u"&Paste", editable),
+            entry(kEditMenuDelete, u"&Delete", editable && selected),
+            MenuItem{MF_SEPARATOR, 0, {}},
+            entry(kEditMenuSelectAll, u"Select &All", !m_text.empty())};
+}
+
+void Control::OnEditMenu(UINT_PTR command) {
+    const auto [anchor, caret] = TheDriver().Selection(*this);
+    const auto from = static_cast<std::size_t>(
+        std::clamp(std::min(anchor, caret), 0, static_cast<int>(m_text.size())));
+    const auto to = static_cast<std::size_t>(
+        std::clamp(std::max(anchor, caret), 0, static_cast<int>(m_text.size())));
+    switch (command) {
+        case kEditMenuUndo:
+            OnUndo();
+            return;
+        case kEditMenuCopy:
+            Send(WM_COPY, 0, 0);
+            return;
+        case kEditMenuSelectAll:
+            TheDriver().SetSelection(*this, 0, static_cast<int>(WidgetText().size()));
+            return;
+        case kEditMenuCut:
+        case kEditMenuDelete:
+            if (IsReadOnly() || from == to) return;
+            if (command == kEditMenuCut) Send(WM_COPY, 0, 0);
+            m_undo.Record(m_text, {from, to - from, {}});
+            m_text.erase(from, to - from);
+            ShowEdit(from, from);
+            return;
+        default:
+            return;
+    }
+}
 
 bool Control::OnEditKey(const KeyStroke& key, bool query) {
     if (m_kind != ItemKind::Edit) return false;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "providers/emulation/dialog_manager.h"
+#include "providers/emulation/system_menu.h"
 
 namespace emulation {
 
@@ -62,5 +63,17 @@ std::size_t PreviousWordStart(std::u16string_view text, std::size_t from);
 // nothing at all. Other keys are the widget's own: `None`.
 enum class EditKeyAction { None, Nothing, Undo, WordLeft, WordRight };
 EditKeyAction EditKeyActionOf(const KeyStroke& key);
+
+// The commands of an edit's context menu, by the messages they stand for.
+enum : UINT_PTR {
+    kEditMenuUndo = 0x0304,       // WM_UNDO
+    kEditMenuCut = 0x0300,        // WM_CUT
+    kEditMenuCopy = 0x0301,       // WM_COPY
+    kEditMenuPaste = 0x0302,      // WM_PASTE: the driver reads the clipboard
+    kEditMenuDelete = 0x0303,     // WM_CLEAR
+    kEditMenuSelectAll = 0x00B1,  // EM_SETSEL over the whole text
+};
+// A greyed entry's flag (MF_GRAYED).
+constexpr UINT kMenuGrayed = 0x0001;
 
 }  // namespace emulation

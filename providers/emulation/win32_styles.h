@@ -27,6 +27,7 @@ constexpr DWORD kBsDefPushButton = 0x01;
 constexpr DWORD kBsGroupBox = 0x07;
 constexpr DWORD kEsMultiLine = 0x0004;
 constexpr DWORD kEsAutoHScroll = 0x0080;
+constexpr DWORD kEsPassword = 0x0020;
 constexpr DWORD kEsReadOnly = 0x0800;
 constexpr DWORD kEsWantReturn = 0x1000;
 constexpr DWORD kSsTypeMask = 0x1F;

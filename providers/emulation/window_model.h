@@ -128,6 +128,11 @@ class Control final : public Window, public DialogItem {
     // A key for the edit with the focus: true when the edit decides it
     // (EditKeyActionOf), which it then does unless `query`.
     bool OnEditKey(const KeyStroke& key, bool query);
+    // An edit's context menu as USER32's: its entries, greyed where they
+    // cannot be done now; and the command the user chose from it (Paste is
+    // the driver's, which reads the clipboard and reports OnPaste).
+    std::vector<MenuItem> EditMenu() const;
+    void OnEditMenu(UINT_PTR command);
     // The user clicked a push button.
     void OnClicked();
 

@@ -83,25 +83,25 @@ void LineEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void LineEdit::contextMenuEvent(QContextMenuEvent* event) {
-    // A Win32 edit's own menu; its Paste does not ask the clipboard first.
-    const bool editable = !isReadOnly();
-    const bool shown = echoMode() == QLineEdit::Normal;
+    // The edit's own menu, the model's entries; Paste reads the clipboard here.
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&Undo"), this, [this] { m_control.OnUndo(); })
-        ->setEnabled(m_control.CanUndo());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Cu&t"), this, &QLineEdit::cut)
-        ->setEnabled(editable && shown && hasSelectedText());
-    menu.addAction(QStringLiteral("&Copy"), this, &QLineEdit::copy)
-        ->setEnabled(shown && hasSelectedText());
-    menu.addAction(QStringLiteral("&Paste"), this, [this] { Paste(); })->setEnabled(editable);
-    menu.addAction(QStringLiteral("&Delete"), this, [this] { del(); })
-        ->setEnabled(editable && hasSelectedText());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Select &All"), this, &QLineEdit::selectAll)
-        ->setEnabled(!text().isEmpty());
-    menu.exec(event->globalPos());
+    for (const emulation::MenuItem& item : m_control.EditMenu()) {
+        if (item.flags & MF_SEPARATOR) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(FromUtf16(item.text));
+        action->setEnabled(!(item.flags & emulation::kMenuGrayed));
+        action->setData(QVariant::fromValue<qulonglong>(item.id));
+    }
+    const QAction* chosen = menu.exec(event->globalPos());
     event->accept();
+    if (chosen == nullptr) return;
+    const auto command = static_cast<UINT_PTR>(chosen->data().toULongLong());
+    if (command == emulation::kEditMenuPaste)
+        Paste();
+    else
+        m_control.OnEditMenu(command);
 }
 
 void LineEdit::OnTextChanged() {

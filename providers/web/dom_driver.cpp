@@ -29,7 +29,6 @@ using emulation::ItemKind;
 // Edit styles the page draws beyond those the emulation reads.
 constexpr DWORD kEsCenter = 0x0001;
 constexpr DWORD kEsRight = 0x0002;
-constexpr DWORD kEsPassword = 0x0020;
 // Menu entry states the page shows (MF_GRAYED, MF_DISABLED).
 constexpr UINT kMfGrayed = 0x0001;
 constexpr UINT kMfDisabled = 0x0002;
@@ -383,7 +382,7 @@ std::unique_ptr<emulation::NativeWindow> DomDriver::CreateControl(
                            : (style & kEsCenter) ? page::Align::Center
                                                  : page::Align::Left;
             onPage.wantReturn = (style & win::kEsWantReturn) != 0;
-            onPage.password = (style & kEsPassword) != 0;
+            onPage.password = (style & win::kEsPassword) != 0;
             // A read-only line is the program's answer: read out when it changes.
             onPage.live = onPage.readOnly && !onPage.multiLine;
             onPage.textLimit = emulation::kEditTextLimit;

@@ -266,3 +266,61 @@ TEST_F(Naming, APasteKeepsWhatTheEditCanHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edit's menu: which entries are greyed for what the edit holds, and
+// what its commands do.
+TEST_F(Naming, TheEditMenuGreysWhatCannotBeDoneAndDoesTheRest) {
+    const auto enabled = [](const emulation::Control& edit) {
+        std::string out;
+        for (const emulation::MenuItem& item : edit.EditMenu())
+            if (!(item.flags & MF_SEPARATOR))
+                out += (item.flags & emulation::kMenuGrayed) ? '-' : '+';
+        return out;  // Undo, Cut, Copy, Paste, Delete, Select All
+    };
+    const struct {
+        DWORD style;
+        const char* text;
+        WPARAM from;
+        LPARAM to;
+        const char* entries;
+    } cases[] = {
+        {0, "", 0, 0, "---+--"},
+        {0, "-3", 1, 1, "---+-+"},
+        {0, "-3", 0, 2, "-+++++"},
+        {win::kEsReadOnly, "-3", 0, 2, "--+--+"},
+        {win::kEsPassword, "-3", 0, 2, "---+++"},
+    };
+    for (const auto& c : cases) {
+        emulation::DialogTemplate tpl;
+        tpl.cx = 200, tpl.cy = 150;
+        tpl.items = {Edit(100, 0, 0)};
+        tpl.items[0].style |= c.style;
+        const emulation::ResourceFile none;
+        emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+        emulation::Control& edit = *dialog.ControlById(100);
+        SetWindowTextA(edit.Handle(), c.text);
+        SendMessageA(edit.Handle(), EM_SETSEL, c.from, c.to);
+        EXPECT_EQ(enabled(edit), c.entries) << c.text << " " << c.from << ".." << c.to;
+    }
+
+    emulation::DialogTemplate tpl;
+    tpl.cx = 200, tpl.cy = 150;
+    tpl.items = {Edit(100, 0, 0)};
+    const emulation::ResourceFile none;
+    emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+    emulation::Control& edit = *dialog.ControlById(100);
+    SetWindowTextA(edit.Handle(), "-3.5");
+    SendMessageA(edit.Handle(), EM_SETSEL, 1, 3);
+    edit.OnEditMenu(emulation::kEditMenuCut);
+    EXPECT_EQ(TextOf(edit.Handle()), "-5");
+    EXPECT_EQ(nulldriver::ClipboardText(), u"3.");
+    edit.OnEditMenu(emulation::kEditMenuUndo);
+    EXPECT_EQ(TextOf(edit.Handle()), "-3.5");
+    edit.OnEditMenu(emulation::kEditMenuSelectAll);
+    edit.OnEditMenu(emulation::kEditMenuDelete);
+    EXPECT_EQ(TextOf(edit.Handle()), "");
+}
+
+}  // namespace
