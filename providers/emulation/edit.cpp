@@ -112,9 +112,7 @@ EditKeyAction EditKeyActionOf(const KeyStroke& key) {
         case Key::Backspace:
             return EditKeyAction::Nothing;
         case Key::Character:
-            // Ctrl+Shift+Z, a redo elsewhere, does nothing.
-            if (key.character == u'z')
-                return key.shift ? EditKeyAction::Nothing : EditKeyAction::Undo;
+            if (key.character == u'z') return EditKeyAction::Undo;  // Shift or not
             if (key.character == u'a' || key.character == u'y') return EditKeyAction::Nothing;
             return EditKeyAction::None;
         default:

@@ -58,9 +58,9 @@ std::size_t NextWordStart(std::u16string_view text, std::size_t from);
 std::size_t PreviousWordStart(std::u16string_view text, std::size_t from);
 
 // What a key does in an edit with the focus, for the keys the edit decides
-// beyond typing: Ctrl+Z undoes, Ctrl+Left and Ctrl+Right move by words
-// (Shift extends), and Ctrl+A, Ctrl+Y, Ctrl+Shift+Z and Ctrl+Backspace do
-// nothing at all. Other keys are the widget's own: `None`.
+// beyond typing: Ctrl+Z undoes (Ctrl+Shift+Z too, no redo), Ctrl+Left and
+// Ctrl+Right move by words (Shift extends), and Ctrl+A, Ctrl+Y and
+// Ctrl+Backspace do nothing at all. Other keys are the widget's own: `None`.
 enum class EditKeyAction { None, Nothing, Undo, WordLeft, WordRight };
 EditKeyAction EditKeyActionOf(const KeyStroke& key);
 

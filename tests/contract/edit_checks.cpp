@@ -88,8 +88,12 @@ CONTRACT_CHECK(Undo, "undo has one level, and undoing again redoes") {
             ExpectSelection(edit(), 0, 2, "Ctrl+Z again");
         })
         .Key('Z', {.control = true})
+        .Then([&] { ExpectText(edit(), "5", "Ctrl+Z a third time"); })
+        .Key('Y', {.control = true})
+        .Then([&] { ExpectText(edit(), "5", "Ctrl+Y redoes nothing"); })
+        .Key('Z', {.shift = true, .control = true})
         .Then([&] {
-            ExpectText(edit(), "5", "Ctrl+Z a third time");
+            ExpectText(edit(), "-3", "Ctrl+Shift+Z undoes as Ctrl+Z");
             SetWindowTextA(edit(), "-3");
         })
         .Key('Z', {.control = true})

@@ -80,10 +80,11 @@ def key_of(vk, shift):
 
 def press(engine, request):
     key = key_of(request["vk"], request["shift"])
-    modifier = (Key.ALT if request["alt"] else Key.CONTROL if request["control"] else
-                Key.SHIFT if request["shift"] and len(key) > 1 else None)
-    if modifier:
-        engine.chord(modifier, key)
+    held = [m for m, on in ((Key.CONTROL, request["control"]), (Key.ALT, request["alt"]),
+                            (Key.SHIFT, request["shift"] and (len(key) > 1 or request["control"])))
+            if on]
+    if held:
+        engine.chord(held if len(held) > 1 else held[0], key)
     else:
         engine.press([key])
 

@@ -158,7 +158,7 @@ TEST(Edit, TheCtrlKeysAnEditDecides) {
         EditKeyAction action;
     } cases[] = {
         {ctrl(Key::Character, u'z'), EditKeyAction::Undo},
-        {ctrl(Key::Character, u'z', true), EditKeyAction::Nothing},
+        {ctrl(Key::Character, u'z', true), EditKeyAction::Undo},
         {ctrl(Key::Character, u'y'), EditKeyAction::Nothing},
         {ctrl(Key::Character, u'a'), EditKeyAction::Nothing},
         {ctrl(Key::Backspace), EditKeyAction::Nothing},

@@ -109,8 +109,8 @@ TEST_F(Program, UndoHasOneLevelAndUndoingAgainRedoes) {
         {"undo again: redone, not further back", undo, "-1"},
         {"undo once more", undo, "-3"},
         {"no redo key", [](Program& p) { p.Key(Qt::Key_Y, Qt::ControlModifier); }, "-3"},
-        {"nor this one",
-         [](Program& p) { p.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, "-3"},
+        {"Ctrl+Shift+Z undoes too, as Ctrl+Z",
+         [](Program& p) { p.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, "-1"},
         {"over all of it, type -2 and paste 5 after it",
          [&](Program& p) {
              selectAll(p);
@@ -118,7 +118,7 @@ TEST_F(Program, UndoHasOneLevelAndUndoingAgainRedoes) {
              paste("5")(p);
          },
          "-25"},
-        {"undo: typing and paste are one change", undo, "-3"},
+        {"undo: typing and paste are one change", undo, "-1"},
         {"redo", undo, "-25"},
         {"paste -1.5 over all of it",
          [&](Program& p) {
