@@ -116,16 +116,29 @@ DialogItem* NextInGroup(DialogItems items, const DialogItem* from, bool forward)
     const std::size_t n = items.size();
     const std::size_t at = IndexOf(items, from, n);
     if (at == n) return nullptr;
-    // The group: from the WS_GROUP control at or before `from` to the next one.
+    const auto startsGroup = [&](std::size_t i) {
+        return (items[i]->ItemStyle() & win::kWsGroup) != 0;
+    };
+    // The group of `from`: from the WS_GROUP control at or before it to the next one.
     std::size_t first = at;
-    while (first > 0 && !(items[first]->ItemStyle() & win::kWsGroup)) --first;
-    std::size_t end = at + 1;
-    while (end < n && !(items[end]->ItemStyle() & win::kWsGroup)) ++end;
-    const std::size_t size = end - first;
-    for (std::size_t step = 1; step < size; ++step) {
-        const std::size_t offset = forward ? step : size - step;
-        DialogItem* item = items[first + (at - first + offset) % size];
-        if (item->ItemVisible() && item->ItemEnabled()) return item;
+    while (first > 0 && !startsGroup(first)) --first;
+    std::size_t last = at;
+    while (last + 1 < n && !startsGroup(last + 1)) ++last;
+    // The next control in template order, wrapping round the dialog's; one
+    // that starts a group turns back to the start of this one. Going back,
+    // the start of a group turns to its end.
+    std::size_t i = at;
+    for (std::size_t step = 0; step < n; ++step) {
+        if (forward) {
+            i = i + 1 == n ? 0 : i + 1;
+            if (startsGroup(i)) i = first;
+        } else if (startsGroup(i)) {
+            i = last;
+        } else {
+            i = i == 0 ? n - 1 : i - 1;
+        }
+        if (i == at) break;
+        if (items[i]->ItemVisible() && items[i]->ItemEnabled()) return items[i];
     }
     return items[at];
 }
@@ -169,6 +182,7 @@ bool IsDialogKey(DialogItems items, const DialogItem* focused, const KeyStroke& 
             if (plain) return !(focused && WantsReturn(*focused));
             return false;
         case Key::Space:
+        case Key::F4:
             return altOnly && hasSystemMenu;
         case Key::Left:
         case Key::Right:
@@ -178,6 +192,7 @@ bool IsDialogKey(DialogItems items, const DialogItem* focused, const KeyStroke& 
         case Key::Character:
             break;
         case Key::Other:
+        case Key::Backspace:
             return false;
     }
     // Mnemonics: with Alt always; alone when the focused control takes no text.
@@ -203,6 +218,8 @@ DialogAction DialogKeyAction(DialogItems items, DialogItem* focused, const KeySt
             return CancelCommand(items);
         case Key::Space:
             return {DialogAction::Type::SystemMenu, nullptr, 0, DialogAction::Reason::Tab};
+        case Key::F4:
+            return {DialogAction::Type::Close, nullptr, 0, DialogAction::Reason::Tab};
         case Key::Character:
             return Mnemonic(items, focused, AnsiLower(key.character));
         case Key::Left:
@@ -214,6 +231,7 @@ DialogAction DialogKeyAction(DialogItems items, DialogItem* focused, const KeySt
             return next == focused ? DialogAction{} : Focus(next, DialogAction::Reason::Mnemonic);
         }
         case Key::Other:
+        case Key::Backspace:
             break;
     }
     return {};

@@ -15,7 +15,8 @@
 //    the first BS_DEFPUSHBUTTON's id, or IDOK; nothing if that button is
 //    disabled. An edit with ES_MULTILINE | ES_WANTRETURN keeps its Enter.
 //  - Escape and WM_CLOSE give IDCANCEL, unless the IDCANCEL button is disabled.
-//  - Alt+Space opens the system menu of a dialog with WS_SYSMENU.
+//  - Alt+Space opens the system menu of a dialog with WS_SYSMENU, and
+//    Alt+F4 chooses its Close.
 //  - The arrow keys move the focus to the next (Down, Right) or previous
 //    (Up, Left) visible, enabled control of the focused control's group,
 //    wrapping inside the group, labels included, unless the control keeps
@@ -51,7 +52,20 @@ class DialogItem {
 
 using DialogItems = std::span<DialogItem* const>;
 
-enum class Key { Other, Tab, Return, Escape, Space, Character, Left, Right, Up, Down };
+enum class Key {
+    Other,
+    Tab,
+    Return,
+    Escape,
+    Space,
+    Character,
+    Left,
+    Right,
+    Up,
+    Down,
+    Backspace,
+    F4
+};
 
 struct KeyStroke {
     Key key = Key::Other;
@@ -60,7 +74,7 @@ struct KeyStroke {
 };
 
 struct DialogAction {
-    enum class Type { Nothing, Focus, Command, SystemMenu };
+    enum class Type { Nothing, Focus, Command, SystemMenu, Close };
     enum class Reason { Tab, Backtab, Mnemonic };
     Type type = Type::Nothing;
     DialogItem* item = nullptr;  // Focus: where to; Command: the control, or null

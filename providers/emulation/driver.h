@@ -106,6 +106,8 @@ class Driver {
     // Has a reader say `text` now, wherever the focus is: the program's new
     // text in an announced control.
     virtual void Announce(Control& control, std::u16string_view text) = 0;
+    // A push button drawn as the dialog's default one, or as any other.
+    virtual void SetDefaultLook(Control& control, bool isDefault) = 0;
 
     // ---- focus, painting, clipboard, menus --------------------------------
     virtual void SetFocus(Control& control, FocusReason reason) = 0;

@@ -229,8 +229,9 @@ void Control::SetText(std::u16string_view text) {
     const bool changed = m_text != text;
     m_text = IsMultiLine() ? WithoutCr(text) : std::u16string(text);
     m_lines.reset();
+    m_undo.Clear();
     Driver& driver = TheDriver();
-    driver.SetText(*this, m_text);
+    driver.SetText(*this, m_kind == ItemKind::Edit ? WidgetText() : m_text);
     if (changed && AnnouncesNow(*this))
         driver.Announce(*this, Announcement(AccessibleRecordOf(*this), m_text));
     if (m_kind == ItemKind::Edit) {
@@ -317,12 +318,6 @@ LRESULT Control::EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Control::Notify(WORD code) { m_dialog.Command(m_id, code, Handle()); }
-
-void Control::OnEdited(std::u16string_view text) {
-    m_text = text;
-    Notify(EN_UPDATE);
-    Notify(EN_CHANGE);
-}
 
 void Control::OnClicked() {
     if (ItemEnabled() && m_dialog.IsEnabled()) Notify(BN_CLICKED);
@@ -423,6 +418,9 @@ LRESULT Dialog::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             return 0;
+        case win::kDmGetDefId:
+        case win::kDmSetDefId:
+            return DefaultIdMessage(message, wParam);
         case win::kWmNextDlgCtl: {
             // lParam TRUE: wParam is the control; else the next or previous tab stop.
             Control* to = nullptr;
@@ -456,6 +454,7 @@ void Dialog::Command(int id, WORD code, HWND control) {
 void Dialog::FocusControl(Control* control, FocusReason reason) {
     if (control == nullptr) return;
     TheDriver().SetFocus(*control, reason);
+    ShowDefaultFor(control);
     // A control that takes EM_SETSEL gets its whole text selected.
     if (control->DialogCode() & win::kDlgcHasSetSel)
         control->Send(EM_SETSEL, 0, static_cast<LPARAM>(-1));
@@ -469,9 +468,12 @@ INT_PTR Dialog::RunModal(LPARAM initParam) {
         Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->Handle() : nullptr), initParam);
     if (focusDefault && first && !m_modal.Ended()) FocusControl(first, FocusReason::Tab);
     if (!m_modal.Ended()) {
+        // The owner's focus comes back to where it was once the box ends.
+        Control* ownerFocus = m_owner ? m_owner->FocusedControl() : nullptr;
         const ModalNesting<Dialog>::Scope innermost(RunningDialogs(), this);
         const ModalBoxScope over(m_owner);
         TheDriver().RunModal(*this, m_modal);
+        if (ownerFocus) TheDriver().SetFocus(*ownerFocus, FocusReason::Other);
     }
     return m_modal.Result();
 }
@@ -494,6 +496,9 @@ void Dialog::Do(const DialogAction& action) {
             break;
         case DialogAction::Type::SystemMenu:
             OnSystemMenu(TheDriver().ClientOrigin(*this), false);
+            break;
+        case DialogAction::Type::Close:
+            Send(WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case DialogAction::Type::Nothing:
             break;
@@ -544,6 +549,7 @@ void Dialog::OnWorkAreaChanged(RECT before) {
 
 bool Dialog::OnKey(Control* focused, const KeyStroke& key, bool query) {
     if (!query && !IsEnabled()) return false;
+    if (focused && focused->OnEditKey(key, query)) return true;
     if (!IsDialogKey(Items(), focused, key, Style() & win::kWsSysMenu)) return false;
     if (query) return true;
     if (focused == nullptr) focused = FocusedControl();

@@ -22,6 +22,7 @@
 #include "providers/emulation/dialog_template.h"
 #include "providers/emulation/dialog_units.h"
 #include "providers/emulation/driver.h"
+#include "providers/emulation/edit.h"
 #include "providers/emulation/modal_state.h"
 #include "providers/emulation/system_menu.h"
 #include "providers/emulation/text_layout.h"
@@ -92,6 +93,9 @@ class Control final : public Window, public DialogItem {
     // the template's width (text_layout.h); one line when the label does not
     // wrap. The breaks are only drawn: the text stays whole.
     std::vector<TextLine> TextLines() const;
+    // TextLines as far as they are drawn: a left-aligned label's lines end
+    // where they pass its edge, as USER32 clips them (static.cpp).
+    std::vector<TextLine> DrawnLines() const;
     // The lines a multi-line edit shows `text` in, for a driver that lays
     // out the user's edit before the model hears of it.
     std::vector<TextLine> EditLines(std::u16string_view text) const;
@@ -113,10 +117,29 @@ class Control final : public Window, public DialogItem {
     std::u16string_view Caption() const override { return m_text; }
 
     // ---- events from the driver ----
-    // The user changed an edit's text (typing, paste, undo): `text` is now its text.
+    // The user changed an edit's text in the widget (typing, deleting, an
+    // input method's committed text): `text` is what the widget now holds.
     void OnEdited(std::u16string_view text);
+    // The user pasted into an edit: `payload` is the clipboard's text, whole.
+    void OnPaste(std::u16string_view payload);
+    // The user asked an edit to undo (its menu, the toolkit's own command).
+    void OnUndo();
+    bool CanUndo() const;
+    // A key for the edit with the focus: true when the edit decides it
+    // (EditKeyActionOf), which it then does unless `query`.
+    bool OnEditKey(const KeyStroke& key, bool query);
+    // An edit's context menu as USER32's: its entries, greyed where they
+    // cannot be done now; and the command the user chose from it (Paste is
+    // the driver's, which reads the clipboard and reports OnPaste).
+    std::vector<MenuItem> EditMenu() const;
+    void OnEditMenu(UINT_PTR command);
     // The user clicked a push button.
     void OnClicked();
+
+    // An edit's text as its widget holds it (edit.cpp).
+    std::u16string WidgetText() const;
+    // A push button drawn as the default one, or not (button.cpp).
+    void SetDefaultLook(bool isDefault);
 
   protected:
     std::u16string Text() const override;
@@ -125,6 +148,8 @@ class Control final : public Window, public DialogItem {
   private:
     LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Notify(WORD code);
+    // The edit's text and a selection shown after a change of the model's.
+    void ShowEdit(std::size_t anchor, std::size_t caret);
 
     Dialog& m_dialog;
     int m_id;
@@ -134,6 +159,7 @@ class Control final : public Window, public DialogItem {
     RECT m_rect{};
     bool m_edge;        // an edit's sunken edge, 2 pixels all round
     int m_layoutWidth;  // the template's width in pixels of the dialog font
+    EditUndo m_undo;
 };
 
 class Menu {
@@ -183,6 +209,9 @@ class Dialog final : public Window {
     // Gives `control` the focus as the dialog manager does (an edit's whole
     // text selected); null leaves it where it is.
     void FocusControl(Control* control, FocusReason reason);
+    // The default push button drawn where the focus now is: the focused push
+    // button, or else the button of the default id (dialog_focus.cpp).
+    void ShowDefaultFor(const Control* focus);
     HMENU SystemMenu(bool revert);
     HICON SetIcon(WPARAM which, HICON icon);
     // Tells the driver what assistive technology learns of the dialog and
@@ -221,6 +250,8 @@ class Dialog final : public Window {
   private:
     friend class ModalBoxScope;
     LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // DM_GETDEFID and DM_SETDEFID (dialog_focus.cpp).
+    LRESULT DefaultIdMessage(UINT message, WPARAM wParam);
     void SystemCommand(WPARAM command);
     void Do(const DialogAction& action);
     Control* FocusedControl() const;
@@ -238,6 +269,7 @@ class Dialog final : public Window {
     char m_paintDc = 0;  // its address is the dialog's HDC
     int m_boxesOver = 0;
     ModalState m_modal;
+    int m_defaultId = IDOK;  // DM_SETDEFID's
 };
 
 // A modal box runs over `owner` (null: none) for the scope's lifetime.

@@ -64,10 +64,11 @@ struct NamedKey {
     emulation::Key key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {kVkTab, emulation::Key::Tab},       {kVkReturn, emulation::Key::Return},
-    {kVkEscape, emulation::Key::Escape}, {kVkSpace, emulation::Key::Space},
-    {kVkLeft, emulation::Key::Left},     {kVkRight, emulation::Key::Right},
-    {kVkUp, emulation::Key::Up},         {kVkDown, emulation::Key::Down},
+    {kVkTab, emulation::Key::Tab},        {kVkReturn, emulation::Key::Return},
+    {kVkEscape, emulation::Key::Escape},  {kVkSpace, emulation::Key::Space},
+    {kVkLeft, emulation::Key::Left},      {kVkRight, emulation::Key::Right},
+    {kVkUp, emulation::Key::Up},          {kVkDown, emulation::Key::Down},
+    {kVkBack, emulation::Key::Backspace}, {0x73 /* VK_F4 */, emulation::Key::F4},
 };
 
 emulation::KeyStroke StrokeOf(unsigned vk, bool shift, bool control, bool alt) {
@@ -186,6 +187,7 @@ class NullDriver final : public emulation::Driver {
     std::pair<int, int> Selection(const Control& control) override {
         return {Of(control).anchor, Of(control).caret};
     }
+    void SetDefaultLook(Control&, bool) override {}  // the style tells
     void SetAccessible(Control& control, const emulation::AccessibleRecord& record) override {
         Of(control).accessible = record;
     }
@@ -243,6 +245,11 @@ void PressKey(unsigned vk, bool shift, bool control, bool alt) {
     if (dialog == nullptr) return;
     Control* focused = TheNullDriver().Focus(*dialog);
     if (dialog->OnKey(focused, StrokeOf(vk, shift, control, alt))) return;
+    // Ctrl+V pastes what the clipboard holds, whole: the model keeps what it keeps.
+    if (focused && focused->Kind() == emulation::ItemKind::Edit && control && !alt && vk == 'V') {
+        focused->OnPaste(TheNullDriver().m_clipboard);
+        return;
+    }
     if (focused == nullptr || control || alt) return;
     if (focused->Kind() == emulation::ItemKind::Edit) {
         EditKey(*focused, vk, shift);
@@ -271,6 +278,7 @@ emulation::AccessibleRecord Accessible(HWND window) {
     if (Control* c = w->AsControl()) return Of(*c).accessible;
     return Of(*w->AsDialog()).accessible;
 }
+void SetClipboardText(std::u16string_view text) { TheNullDriver().m_clipboard = text; }
 
 std::u16string AccessibleName(HWND control, HWND* label) {
     const emulation::AccessibleRecord record = Accessible(control);

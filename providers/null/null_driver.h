@@ -43,8 +43,10 @@ void ChangeScreen(const RECT& screen);
 // The control with the focus in the innermost dialog, or null.
 HWND Focus();
 
-// What WM_COPY put on the clipboard last.
+// What WM_COPY put on the clipboard last, or SetClipboardText.
 std::u16string ClipboardText();
+// The clipboard's text as another program leaves it, for Ctrl+V.
+void SetClipboardText(std::u16string_view text);
 
 // What assistive technology is told of a control or a dialog.
 emulation::AccessibleRecord Accessible(HWND window);

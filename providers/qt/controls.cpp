@@ -144,7 +144,7 @@ QWidget* MakeEdit(emulation::Control& control, NativeControl& native, QWidget* p
         edit->setPlainText(text);
         widget = edit;
     } else {
-        native.line = new LineEdit(parent);
+        native.line = new LineEdit(control, parent);
         native.line->setFrame(border);
         native.line->setReadOnly(readOnly);
         native.line->SetTextEmptyingUndo(text);
@@ -190,7 +190,7 @@ QWidget* MakeStatic(emulation::Control& control, NativeControl& native, QWidget*
 QStringList LinesOf(const emulation::Control& control) {
     const std::u16string_view text = control.ShownText();
     QStringList lines;
-    for (const emulation::TextLine& line : control.TextLines())
+    for (const emulation::TextLine& line : control.DrawnLines())
         lines.append(FromUtf16(text.substr(line.start, line.length)));
     return lines;
 }

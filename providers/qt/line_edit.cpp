@@ -5,8 +5,11 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <algorithm>
+#include <optional>
 
 #include "providers/emulation/edit_limit.h"
+#include "providers/emulation/window_model.h"
+#include "providers/qt/ansi.h"
 #include "providers/qt/clipboard_text.h"
 
 namespace qtwin {
@@ -18,12 +21,10 @@ namespace {
 constexpr int kMostChangesInQtHistory = 256;
 }  // namespace
 
-LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {
+LineEdit::LineEdit(emulation::Control& control, QWidget* parent)
+    : QLineEdit(parent), m_control(control) {
     setMaxLength(emulation::kEditTextLimit);
     connect(this, &QLineEdit::textChanged, this, [this] { OnTextChanged(); });
-    connect(this, &QLineEdit::cursorPositionChanged, this,
-            [this] { OnCursorOrSelectionChanged(); });
-    connect(this, &QLineEdit::selectionChanged, this, [this] { OnCursorOrSelectionChanged(); });
 }
 
 void LineEdit::SetTextEmptyingUndo(const QString& text) {
@@ -36,34 +37,12 @@ void LineEdit::SetTextEmptyingUndo(const QString& text) {
     if (limit < maxLength()) setMaxLength(limit);
     m_quiet = false;
     m_changesInQtHistory = 0;
-    m_undo.reset();
-    m_changeAt = -1;
-    m_changeInserted = 0;
-    m_before = Now();
 }
 
 void LineEdit::Paste() {
     if (isReadOnly()) return;
-    const std::optional<QString> text = ClipboardTextToPaste();
-    if (!text) return;  // nothing came: the edit stays as it was
-    qsizetype end = 0;
-    while (end < text->size() && text->at(end) != QLatin1Char('\r') &&
-           text->at(end) != QLatin1Char('\n'))
-        ++end;
-    insert(text->left(end));
-}
-
-void LineEdit::Undo() {
-    if (isReadOnly() || !m_undo) return;
-    const State current = Now();
-    const State target = *m_undo;
-    m_quiet = true;
-    Restore(target);
-    m_quiet = false;
-    m_undo = current;  // undoing again redoes
-    m_changeAt = -1;   // and the next edit is a change of its own
-    m_changeInserted = 0;
-    m_before = Now();
+    if (const std::optional<QString> text = ClipboardTextToPaste())
+        m_control.OnPaste(Utf16Of(*text));
 }
 
 void LineEdit::keyPressEvent(QKeyEvent* event) {
@@ -73,7 +52,7 @@ void LineEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event == QKeySequence::Undo) {
-        Undo();
+        m_control.OnUndo();
         event->accept();
         return;
     }
@@ -84,114 +63,72 @@ void LineEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+void LineEdit::focusInEvent(QFocusEvent* event) {
+    // The model selects the text, or not, as the focus comes in; QLineEdit
+    // would select it all itself on Tab, Shift+Tab and shortcuts.
+    QFocusEvent other(event->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&other);
+}
+
+void LineEdit::focusOutEvent(QFocusEvent* event) {
+    // QLineEdit drops its selection as it loses the focus; the edit keeps it.
+    const int caret = cursorPosition();
+    const int start = hasSelectedText() ? selectionStart() : -1;
+    const int end = hasSelectedText() ? selectionEnd() : -1;
+    QLineEdit::focusOutEvent(event);
+    if (start < 0 || hasSelectedText()) return;
+    m_quiet = true;
+    setSelection(caret == start ? end : start, caret == start ? start - end : end - start);
+    m_quiet = false;
+}
+
 void LineEdit::contextMenuEvent(QContextMenuEvent* event) {
-    // A Win32 edit's own menu; its Paste does not ask the clipboard first.
-    const bool editable = !isReadOnly();
-    const bool shown = echoMode() == QLineEdit::Normal;
+    // The edit's own menu, the model's entries; Paste reads the clipboard here.
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&Undo"), this, [this] { Undo(); })
-        ->setEnabled(editable && CanUndo());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Cu&t"), this, &QLineEdit::cut)
-        ->setEnabled(editable && shown && hasSelectedText());
-    menu.addAction(QStringLiteral("&Copy"), this, &QLineEdit::copy)
-        ->setEnabled(shown && hasSelectedText());
-    menu.addAction(QStringLiteral("&Paste"), this, [this] { Paste(); })->setEnabled(editable);
-    menu.addAction(QStringLiteral("&Delete"), this, [this] { del(); })
-        ->setEnabled(editable && hasSelectedText());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Select &All"), this, &QLineEdit::selectAll)
-        ->setEnabled(!text().isEmpty());
-    menu.exec(event->globalPos());
-    event->accept();
-}
-
-LineEdit::State LineEdit::Now() const {
-    State s;
-    s.text = text();
-    s.cursor = cursorPosition();
-    s.selectionStart = hasSelectedText() ? selectionStart() : -1;
-    s.selectionLength = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
-    return s;
-}
-
-void LineEdit::Restore(const State& state) {
-    setText(state.text);
-    PlaceCaret(state);
-}
-
-void LineEdit::PlaceCaret(const State& state) {
-    if (state.selectionStart < 0) {
-        setCursorPosition(state.cursor);
-        return;
+    for (const emulation::MenuItem& item : m_control.EditMenu()) {
+        if (item.flags & MF_SEPARATOR) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(FromUtf16(item.text));
+        action->setEnabled(!(item.flags & emulation::kMenuGrayed));
+        action->setData(QVariant::fromValue<qulonglong>(item.id));
     }
-    // The caret at whichever end of the selection it was.
-    const bool caretAtStart = state.cursor == state.selectionStart;
-    setSelection(caretAtStart ? state.selectionStart + state.selectionLength : state.selectionStart,
-                 caretAtStart ? -state.selectionLength : state.selectionLength);
+    const QAction* chosen = menu.exec(event->globalPos());
+    event->accept();
+    if (chosen == nullptr) return;
+    const auto command = static_cast<UINT_PTR>(chosen->data().toULongLong());
+    if (command == emulation::kEditMenuPaste)
+        Paste();
+    else
+        m_control.OnEditMenu(command);
 }
 
 void LineEdit::OnTextChanged() {
-    const State after = Now();
-    if (!m_quiet) Record(after);
-    m_before = after;
-    if (!m_quiet) DropQtHistory(after);
-}
-
-void LineEdit::DropQtHistory(const State& now) {
+    if (m_quiet) return;
     // QLineEdit keeps every change for its own undo, which is never used, and
     // forgets them only when its text is set. A text the program made longer
     // than the limit lowers the limit as it shrinks.
     ++m_changesInQtHistory;
-    const int limit = std::max(emulation::kEditTextLimit, static_cast<int>(now.text.size()));
-    const bool nothingMoves = now.selectionStart < 0 && now.cursor == now.text.size();
+    const QString now = text();
+    const int limit = std::max(emulation::kEditTextLimit, static_cast<int>(now.size()));
+    const bool nothingMoves = !hasSelectedText() && cursorPosition() == now.size();
     if (!nothingMoves && limit == maxLength() && m_changesInQtHistory < kMostChangesInQtHistory)
         return;
+    const int caret = cursorPosition();
+    const int start = hasSelectedText() ? selectionStart() : -1;
+    const int length = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
     m_quiet = true;
     if (limit < maxLength()) setMaxLength(limit);
-    setText(now.text);
-    if (!nothingMoves) PlaceCaret(now);
+    setText(now);
+    if (start < 0)
+        setCursorPosition(caret);
+    else if (caret == start)
+        setSelection(start + length, -length);
+    else
+        setSelection(start, length);
     m_quiet = false;
     m_changesInQtHistory = 0;
 }
-
-void LineEdit::Record(const State& after) {
-    // One change inserts at one place or deletes there; with a selection
-    // before it, it replaced the selection.
-    const int grown = static_cast<int>(after.text.size() - m_before.text.size());
-    const bool replaced = m_before.selectionStart >= 0 || grown == 0;
-    if (!replaced && grown > 0) {
-        const int at = after.cursor - grown;
-        // Inserted where the change's own insertion ends: the same change.
-        if (m_undo && at == m_changeAt + m_changeInserted) {
-            m_changeInserted += grown;
-            return;
-        }
-        StartChange(at, grown);
-        return;
-    }
-    if (!replaced) {
-        const int at = after.cursor, removed = -grown;
-        // Deleted next to what the change deleted, having inserted nothing:
-        // Backspace after Backspace, Delete after Delete.
-        if (m_undo && m_changeInserted == 0 && (at + removed == m_changeAt || at == m_changeAt)) {
-            m_changeAt = at;
-            return;
-        }
-        StartChange(at, 0);
-        return;
-    }
-    const int at = m_before.selectionStart >= 0 ? m_before.selectionStart : after.cursor;
-    StartChange(at, static_cast<int>(after.text.size()) -
-                        (static_cast<int>(m_before.text.size()) - m_before.selectionLength));
-}
-
-void LineEdit::StartChange(int at, int inserted) {
-    m_undo = m_before;
-    m_changeAt = at;
-    m_changeInserted = inserted > 0 ? inserted : 0;
-}
-
-void LineEdit::OnCursorOrSelectionChanged() { m_before = Now(); }
 
 }  // namespace qtwin

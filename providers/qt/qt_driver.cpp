@@ -272,6 +272,9 @@ class QtDriver final : public emulation::Driver {
         }
         return {0, 0};
     }
+    void SetDefaultLook(Control& control, bool isDefault) override {
+        if (QPushButton* push = control.Native<NativeControl>().push) push->setDefault(isDefault);
+    }
     void SetAccessible(Control& control, const emulation::AccessibleRecord& record) override {
         const Control* label = record.label;
         SetAccessibleRecord(WidgetOf(control), record, label ? WidgetOf(*label) : nullptr);
@@ -360,10 +363,18 @@ emulation::KeyStroke StrokeOf(const QKeyEvent* e) {
     const int key = e->key();
     // The keys the dialog manager knows by name; Backtab is Shift+Tab.
     static constexpr std::pair<int, Key> kNamedKeys[] = {
-        {Qt::Key_Backtab, Key::Tab},  {Qt::Key_Tab, Key::Tab},       {Qt::Key_Return, Key::Return},
-        {Qt::Key_Enter, Key::Return}, {Qt::Key_Escape, Key::Escape}, {Qt::Key_Space, Key::Space},
-        {Qt::Key_Left, Key::Left},    {Qt::Key_Right, Key::Right},   {Qt::Key_Up, Key::Up},
+        {Qt::Key_Backtab, Key::Tab},
+        {Qt::Key_Tab, Key::Tab},
+        {Qt::Key_Return, Key::Return},
+        {Qt::Key_Enter, Key::Return},
+        {Qt::Key_Escape, Key::Escape},
+        {Qt::Key_Space, Key::Space},
+        {Qt::Key_Left, Key::Left},
+        {Qt::Key_Right, Key::Right},
+        {Qt::Key_Up, Key::Up},
         {Qt::Key_Down, Key::Down},
+        {Qt::Key_Backspace, Key::Backspace},
+        {Qt::Key_F4, Key::F4},
     };
     for (const auto& [qtKey, named] : kNamedKeys)
         if (key == qtKey) {

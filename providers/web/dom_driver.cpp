@@ -29,7 +29,6 @@ using emulation::ItemKind;
 // Edit styles the page draws beyond those the emulation reads.
 constexpr DWORD kEsCenter = 0x0001;
 constexpr DWORD kEsRight = 0x0002;
-constexpr DWORD kEsPassword = 0x0020;
 // Menu entry states the page shows (MF_GRAYED, MF_DISABLED).
 constexpr UINT kMfGrayed = 0x0001;
 constexpr UINT kMfDisabled = 0x0002;
@@ -102,6 +101,29 @@ std::u16string DrawnText(const Control& control) {
 // inserted where the model breaks a line without a line end of the text's
 // own, so that every engine breaks it the same way. Empty for any other
 // control, which the page shows as it stands.
+std::u16string ShownEditText(const Control& control);
+
+// A label's rows as far as they are drawn, when the model cuts one at the
+// label's edge; empty when every row is drawn whole.
+std::u16string DrawnRows(const Control& control) {
+    const std::vector<emulation::TextLine> lines = control.TextLines();
+    const std::vector<emulation::TextLine> drawn = control.DrawnLines();
+    if (drawn == lines) return {};
+    const std::u16string_view text = control.ShownText();
+    std::u16string rows;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (i) rows += u'\n';
+        rows += text.substr(drawn[i].start, drawn[i].length);
+    }
+    return rows;
+}
+
+// What the page draws of a control beyond its text (see `shown` in the
+// protocol): a read-only text area's lines, a label's rows as drawn.
+std::u16string ShownText(const Control& control) {
+    return control.Kind() == ItemKind::StaticText ? DrawnRows(control) : ShownEditText(control);
+}
+
 std::u16string ShownEditText(const Control& control) {
     if (!control.IsMultiLine() || !control.IsReadOnly()) return {};
     const std::vector<emulation::TextLine> lines = control.TextLines();
@@ -139,6 +161,10 @@ emulation::Key KeyOf(page::Key key) {
             return emulation::Key::Up;
         case page::Key::Down:
             return emulation::Key::Down;
+        case page::Key::Backspace:
+            return emulation::Key::Backspace;
+        case page::Key::F4:
+            return emulation::Key::F4;
         case page::Key::Other:
             break;
     }
@@ -275,7 +301,7 @@ class DomDriver final : public emulation::Driver {
         page::SetControlText(
             PageHandle(control.TopDialog()), PageHandle(control),
             control.Kind() == ItemKind::StaticText ? DrawnText(control) : std::u16string(text),
-            ShownEditText(control));
+            ShownText(control));
     }
     void SetSelection(Control& control, int anchor, int caret) override {
         page::SetSelection(PageHandle(control.TopDialog()), PageHandle(control), anchor, caret);
@@ -288,6 +314,9 @@ class DomDriver final : public emulation::Driver {
     void SetAccessible(Control& control, const emulation::AccessibleRecord& record) override;
     void SetAccessible(Dialog& dialog, const emulation::AccessibleRecord& record) override;
     void Announce(Control& control, std::u16string_view text) override;
+    void SetDefaultLook(Control& control, bool isDefault) override {
+        page::SetDefault(PageHandle(control.TopDialog()), PageHandle(control), isDefault);
+    }
 
     void SetFocus(Control& control, emulation::FocusReason) override {
         page::FocusControl(PageHandle(control.TopDialog()), PageHandle(control));
@@ -355,7 +384,7 @@ std::unique_ptr<emulation::NativeWindow> DomDriver::CreateControl(
                            : (style & kEsCenter) ? page::Align::Center
                                                  : page::Align::Left;
             onPage.wantReturn = (style & win::kEsWantReturn) != 0;
-            onPage.password = (style & kEsPassword) != 0;
+            onPage.password = (style & win::kEsPassword) != 0;
             onPage.textLimit = emulation::kEditTextLimit;
             break;
         case ItemKind::StaticText: {
@@ -393,7 +422,7 @@ std::unique_ptr<emulation::NativeWindow> DomDriver::CreateControl(
     const std::u16string text =
         control.Kind() == ItemKind::Picture ? std::u16string() : DrawnText(control);
     onPage.text = text;
-    onPage.shown = ShownEditText(control);
+    onPage.shown = ShownText(control);
     onPage.prefix = !(control.Kind() == ItemKind::StaticText && (style & win::kSsNoPrefix));
     const std::uintptr_t dialog = PageHandle(control.TopDialog());
     page::CreateControl(dialog, onPage);
@@ -479,6 +508,12 @@ void DomDriver::OnAction(Dialog& dialog, const page::Action& action) {
         case page::ActionKind::Input:
             if (control)
                 control->OnEdited(page::ControlText(PageHandle(dialog), PageHandle(*control)));
+            break;
+        case page::ActionKind::Paste:
+            if (control) control->OnPaste(page::TakePaste());
+            break;
+        case page::ActionKind::Undo:
+            if (control) control->OnUndo();
             break;
         case page::ActionKind::Click:
             if (control) control->OnClicked();

@@ -27,6 +27,8 @@ ENUMS = {
         ("Menu", 5, "a menu command was chosen: id"),
         ("CloseBox", 6, "the close box in the caption, or Alt+F4"),
         ("Later", 8, "the task `id` asked for with afterInput may run"),
+        ("Paste", 9, "the user pasted into an edit: the text comes with takePaste"),
+        ("Undo", 10, "the user asked an edit to undo (the browser's own command)"),
     ],
     # The keys the dialog manager may take; a character with its mnemonic.
     "Key": [
@@ -40,6 +42,8 @@ ENUMS = {
         ("Right", 7, ""),
         ("Up", 8, ""),
         ("Down", 9, ""),
+        ("Backspace", 10, ""),
+        ("F4", 11, ""),
     ],
     "ControlKind": [
         ("PushButton", 0, ""),
@@ -82,7 +86,8 @@ STRUCTS = {
         ("textLimit", "int"),  # characters the user may type or paste in; 0: none
         ("prefix", "bool"),  # "&" marks the mnemonic
         # A read-only multi-line edit's text in the program's lines, a line
-        # feed at each break it makes; empty for any other control.
+        # feed at each break it makes; a label's rows as far as they are
+        # drawn, when one is cut at its edge; empty otherwise.
         ("shown", "text"),
     ],
     # What assistive technology is told of a window (emulation::AccessibleRecord).
@@ -145,6 +150,9 @@ CALLS = [
      "as the page holds it: LF line ends"),
     ("setControlText", [("window", "handle"), ("control", "handle"), ("text", "text"),
                         ("shown", "text")], None, "`shown` as in ControlDescription"),
+    ("takePaste", [], "text", "the text of the last Paste action, whole, as the clipboard held it"),
+    ("setDefault", [("window", "handle"), ("control", "handle"), ("isDefault", "bool")], None,
+     "a push button drawn as the default one, or not"),
     ("focusControl", [("window", "handle"), ("control", "handle")], None, ""),
     ("focusedControl", [("window", "handle")], "int", "the control with the focus, or 0"),
     ("setSelection", [("window", "handle"), ("control", "handle"), ("anchor", "int"),

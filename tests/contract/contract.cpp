@@ -117,7 +117,9 @@ int main(int argc, char** argv) {
         std::printf("the %s target cannot start here\n0 passed, 1 failed\n", target::Name());
         return 1;
     }
-    int passed = 0, failed = 0;
+    // The reference runs every check: a check another target skips fails there.
+    const bool reference = std::string(target::Name()) == "USER32";
+    int passed = 0, failed = 0, skippedChecks = 0;
     for (const Check& check : Checks()) {
         std::vector<std::string> failures;
         std::string skipped;
@@ -127,8 +129,13 @@ int main(int argc, char** argv) {
         g_failures = nullptr;
         g_skipped = nullptr;
         if (!skipped.empty() && failures.empty()) {
-            std::printf("skip %s: %s\n", check.name, skipped.c_str());
-            continue;
+            if (!reference) {
+                failures.push_back("skipped here (" + skipped + "), and the reference runs it");
+            } else {
+                std::printf("skip %s: %s\n", check.name, skipped.c_str());
+                ++skippedChecks;
+                continue;
+            }
         }
         if (failures.empty()) {
             std::printf("ok   %s\n", check.name);
@@ -140,6 +147,7 @@ int main(int argc, char** argv) {
         ++failed;
     }
     target::Stop();
+    if (skippedChecks > 0) std::printf("%d skipped\n", skippedChecks);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

@@ -11,7 +11,8 @@
 // target's adapter (target_*.cpp).
 //
 // A run prints "ok   <check>", "FAIL <check>: <what differed>" or
-// "skip <check>: <why>" per check, and ends with "N passed, M failed".
+// "skip <check>: <why>" per check, and ends with "N passed, M failed"
+// (after "K skipped" when the reference skipped any).
 #pragma once
 
 #include <functional>
@@ -34,6 +35,7 @@ enum : unsigned {
     kVkUp = 0x26,
     kVkRight = 0x27,
     kVkDown = 0x28,
+    kVkF4 = 0x73,
 };
 
 struct Mods {
@@ -71,6 +73,9 @@ struct AccessibleFacts {
 };
 // Nothing where the target cannot tell.
 std::optional<AccessibleFacts> Accessible(HWND window);
+// Puts `text` (in the code page, NULs and all) on the clipboard and pastes
+// it into the focused control as the user does, with Ctrl+V.
+void Paste(const std::string& text);
 }  // namespace target
 
 struct Message {
@@ -124,8 +129,9 @@ class Session {
 
 // Records a failed expectation of the check now running.
 void Fail(const std::string& what);
-// The check now running cannot be made on this target, for `why`: it counts
-// neither as passed nor as failed, and the report says so.
+// The check now running cannot be made on this target, for `why`. On the
+// reference (USER32) it counts neither as passed nor as failed, and the
+// report says so; on any other target it fails.
 void Skip(const std::string& why);
 
 inline void Expect(bool ok, const std::string& what) {

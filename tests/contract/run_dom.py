@@ -24,10 +24,48 @@ CAPTURE = ("<script>window.__output = [];"
 
 KEYS = {0x08: Key.BACKSPACE, 0x09: Key.TAB, 0x0D: Key.ENTER, 0x1B: Key.ESCAPE, 0x20: Key.SPACE,
         0x25: Key.ARROW_LEFT, 0x26: Key.ARROW_UP, 0x27: Key.ARROW_RIGHT, 0x28: Key.ARROW_DOWN,
-        0xBD: "-", 0xBE: "."}
+        0x73: Key.F4, 0xBD: "-", 0xBE: "."}
 
 TAKE = ("const c = window.tobrelContract; if (!c) return null;"
         "const r = c.requests.shift(); if (r) ++c.pressing; return r || null;")
+
+# A paste as the user makes it: the text copied to the clipboard with Ctrl+C
+# from an element of the runner's own outside the dialogs (its copy event
+# gives the text exactly), then Ctrl+V in the focused control. The runner
+# first pastes into a field of its own, to see what the engine's clipboard
+# carries: where it changes the text (Firefox drops a NUL, WebKit turns a
+# lone CR into LF), the control gets the text as the clipboard held it in a
+# paste event of the runner's, and the runner says so.
+COPY_FROM = ("const r = arguments[0]; const t = document.createElement('textarea');"
+             "t.style.cssText = 'position:fixed;left:0;top:0;width:20px;height:20px';"
+             "t.value = 'x'; t.id = 'contract-source';"
+             "t.addEventListener('copy', (e) => { e.preventDefault();"
+             " e.clipboardData.setData('text/plain', r.paste); });"
+             "window.__contractBack = document.activeElement;"
+             "document.body.append(t); t.focus(); t.select();")
+PROBE = ("const t = document.getElementById('contract-source'); window.__contractGot = null;"
+         "t.addEventListener('paste', (e) => { e.preventDefault();"
+         " window.__contractGot = e.clipboardData.getData('text/plain'); });")
+BACK = ("document.getElementById('contract-source').remove();"
+        "window.__contractBack.focus(); return window.__contractGot;")
+EXACT = ("const e = new Event('paste', { bubbles: true, cancelable: true });"
+         "const text = arguments[0].paste;"
+         "Object.defineProperty(e, 'clipboardData', { value: { getData: () => text } });"
+         "document.activeElement.dispatchEvent(e);")
+
+
+def paste(engine, request):
+    engine.js(COPY_FROM, request)
+    engine.chord(Key.CONTROL, "c")
+    engine.js(PROBE)
+    engine.chord(Key.CONTROL, "v")
+    carried = engine.js(BACK)
+    if carried == request["paste"]:
+        engine.chord(Key.CONTROL, "v")
+        return
+    print("note: the engine's clipboard gives %r for %r: pasted as the clipboard held it"
+          % (carried, request["paste"][:40]), flush=True)
+    engine.js(EXACT, request)
 
 
 def key_of(vk, shift):
@@ -42,10 +80,11 @@ def key_of(vk, shift):
 
 def press(engine, request):
     key = key_of(request["vk"], request["shift"])
-    modifier = (Key.ALT if request["alt"] else Key.CONTROL if request["control"] else
-                Key.SHIFT if request["shift"] and len(key) > 1 else None)
-    if modifier:
-        engine.chord(modifier, key)
+    held = [m for m, on in ((Key.CONTROL, request["control"]), (Key.ALT, request["alt"]),
+                            (Key.SHIFT, request["shift"] and (len(key) > 1 or request["control"])))
+            if on]
+    if held:
+        engine.chord(held if len(held) > 1 else held[0], key)
     else:
         engine.press([key])
 
@@ -64,6 +103,10 @@ def main():
             deadline = time.monotonic() + 180
             while True:
                 request = engine.js(TAKE)
+                if request and "paste" in request:
+                    paste(engine, request)
+                    engine.js("--window.tobrelContract.pressing;")
+                    continue
                 if request:
                     press(engine, request)
                     engine.js("--window.tobrelContract.pressing;")

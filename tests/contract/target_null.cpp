@@ -38,4 +38,9 @@ std::optional<AccessibleFacts> Accessible(HWND window) {
     return FactsOf(nulldriver::Accessible(window));
 }
 
+void Paste(const std::string& text) {
+    nulldriver::SetClipboardText(emulation::FromAnsi(text));
+    PressKey('V', {.control = true});
+}
+
 }  // namespace contract::target

@@ -68,6 +68,12 @@ Qt::Key QtKey(unsigned vk) {
             return Qt::Key_Right;
         case kVkDown:
             return Qt::Key_Down;
+        case kVkF4:
+            return Qt::Key_F4;
+        case 0xBD:  // VK_OEM_MINUS
+            return Qt::Key_Minus;
+        case 0xBE:  // VK_OEM_PERIOD
+            return Qt::Key_Period;
         default:
             break;
     }
@@ -142,6 +148,13 @@ std::optional<AccessibleFacts> Accessible(HWND window) {
     facts.isDefault = state.defaultButton;
     facts.unavailable = state.disabled;
     return facts;
+}
+
+void Paste(const std::string& text) {
+    const std::u16string utf16 = emulation::FromAnsi(text);
+    QGuiApplication::clipboard()->setText(QString(reinterpret_cast<const QChar*>(utf16.data()),
+                                                  static_cast<qsizetype>(utf16.size())));
+    PressKey('V', {.control = true});
 }
 
 }  // namespace contract::target

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "providers/emulation/ansi.h"
 #include "providers/emulation/embedded_res.h"
 #include "providers/emulation/window_model.h"
 #include "providers/web/dom_driver.h"
@@ -16,8 +17,25 @@
 // clang-format off
 // Keys wait in window.tobrelContract.requests until the runner presses them;
 // until it has, the page counts as having input on its way.
+// What the page puts on the clipboard is kept where the adapter reads it back:
+// the text it gives the clipboard API, or else what its copy command copies.
 EM_JS(void, contract_setup, (), {
-    window.tobrelContract = { requests: [], pressing: 0 };
+    window.tobrelContract = { requests: [], pressing: 0, copied: null };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+        const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+        navigator.clipboard.writeText = (text) => {
+            window.tobrelContract.copied = text;
+            return write(text);
+        };
+    }
+    document.addEventListener('copy', (e) => {
+        const el = e.target;
+        if (e.defaultPrevented && e.clipboardData) {
+            window.tobrelContract.copied = e.clipboardData.getData('text/plain');
+        } else if (el && 'selectionStart' in el && el.id !== 'contract-source') {
+            window.tobrelContract.copied = el.value.substring(el.selectionStart, el.selectionEnd);
+        }
+    });
     tobrelBridge.busy.push(() => window.tobrelContract.requests.length > 0 ||
                                  window.tobrelContract.pressing > 0);
 });
@@ -54,6 +72,16 @@ EM_JS(int, contract_accessible, (unsigned handle, char* name, int nameSize, char
                           (el.classList.contains('tobrel-default') ? 4 : 0) | (disabled ? 8 : 0);
     return role in roles ? roles[role] : 10;
 });
+// A paste waits its turn among the keys; the runner has the page paste it
+// into the focused control as the browser does, in a paste event.
+EM_JS(void, contract_paste, (const char16_t* text, int length), {
+    window.tobrelContract.requests.push({ paste: tobrelBridge.text(text, length) });
+});
+EM_JS(int, contract_copied_length, (), {
+    const copied = window.tobrelContract.copied;
+    return copied === null ? -1 : tobrelBridge.giveText(copied);
+});
+EM_JS(void, contract_copied_take, (char16_t* out), { tobrelBridge.takeText(out); });
 // clang-format on
 
 namespace contract::target {
@@ -85,8 +113,20 @@ HWND Focus() {
 
 HWND OpenBox() { return ModelOpenBox(); }
 
-// The page's clipboard is the browser's, read back only with the user's leave.
-std::optional<std::string> ClipboardText() { return std::nullopt; }
+// What the page last put on the browser's clipboard, which the page may not
+// read back itself without the user's leave.
+std::optional<std::string> ClipboardText() {
+    const int length = contract_copied_length();
+    if (length < 0) return std::string();
+    std::u16string text(static_cast<std::size_t>(length), u'\0');
+    contract_copied_take(text.data());
+    return emulation::ToAnsi(text);
+}
+
+void Paste(const std::string& text) {
+    const std::u16string utf16 = emulation::FromAnsi(text);
+    contract_paste(utf16.data(), static_cast<int>(utf16.size()));
+}
 
 std::optional<AccessibleFacts> Accessible(HWND window) {
     char name[4096] = {}, shortcut[64] = {};

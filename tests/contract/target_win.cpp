@@ -3,6 +3,7 @@
 // of the modal loop once no input is waiting.
 #include <oleacc.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,6 +132,21 @@ std::optional<AccessibleFacts> Accessible(HWND window) {
     }
     object->Release();
     return facts;
+}
+
+void Paste(const std::string& text) {
+    if (OpenClipboard(GetActiveWindow())) {
+        EmptyClipboard();
+        if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+            char* bytes = static_cast<char*>(GlobalLock(data));
+            std::memcpy(bytes, text.data(), text.size());
+            bytes[text.size()] = 0;
+            GlobalUnlock(data);
+            SetClipboardData(CF_TEXT, data);
+        }
+        CloseClipboard();
+    }
+    PressKey('V', {.control = true});
 }
 
 }  // namespace contract::target

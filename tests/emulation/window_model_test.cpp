@@ -190,3 +190,137 @@ TEST_F(ScreenChange, CentredWindowsAreCentredAgainAndTheOthersKeptInside) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label's lines as drawn: what passes its edge in the dialog font is not.
+TEST_F(Naming, ALeftAlignedLabelIsDrawnNoFurtherThanItsEdge) {
+    const struct {
+        std::u16string text;
+        DWORD type;
+        std::int16_t cx;
+        std::vector<std::u16string> drawn;
+    } cases[] = {
+        {u"WARNINGS:", win::kSsLeft, 40, {u"WARNINGS"}},  // the About box's
+        {u"WARNINGS:", win::kSsLeft, 60, {u"WARNINGS:"}},
+        {u"WARNINGS:", win::kSsCenter, 40, {u"WARNINGS:"}},  // not from the left: whole
+        {u"Cable &Attenuation (actual value in dB):",
+         win::kSsLeft,
+         63,
+         {u"Cable &Attenuation ", u"(actual value in dB):"}},  // lines that fit: whole
+    };
+    for (const auto& c : cases) {
+        emulation::DialogTemplate tpl;
+        tpl.cx = 200, tpl.cy = 150;
+        tpl.items = {Label(0, 0, c.cx, c.text)};
+        tpl.items[0].style |= c.type;
+        tpl.items[0].id = 7;
+        const emulation::ResourceFile none;
+        emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+        const emulation::Control& label = *dialog.ControlById(7);
+        std::vector<std::u16string> drawn;
+        for (const emulation::TextLine& line : label.DrawnLines())
+            drawn.push_back(c.text.substr(line.start, line.length));
+        EXPECT_EQ(drawn, c.drawn) << std::string(c.text.begin(), c.text.end()) << " at " << c.cx;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string TextOf(HWND window) {
+    char buffer[64];
+    const int n = GetWindowTextA(window, buffer, sizeof buffer);
+    return std::string(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+// A paste as the driver reports it: the clipboard's text, whole. A single-line
+// edit keeps its first line; a multi-line one every line, CR LF for the
+// program; undo takes either back.
+TEST_F(Naming, APasteKeepsWhatTheEditCanHold) {
+    const struct {
+        DWORD style;
+        std::u16string pasted;
+        std::string kept;
+    } cases[] = {
+        {0, u"-1\r\n-5", "-1"},
+        {0, u"-2\r-4", "-2\r-4"},
+        {win::kEsMultiLine, u"one\r\ntwo\nthree", "one\r\ntwo\r\nthree"},
+    };
+    for (const auto& c : cases) {
+        emulation::DialogTemplate tpl;
+        tpl.cx = 200, tpl.cy = 150;
+        tpl.items = {Edit(100, 0, 0)};
+        tpl.items[0].style |= c.style;
+        const emulation::ResourceFile none;
+        emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+        emulation::Control& edit = *dialog.ControlById(100);
+        SetWindowTextA(edit.Handle(), "5");
+        SendMessageA(edit.Handle(), EM_SETSEL, 0, -1);
+        edit.OnPaste(c.pasted);
+        EXPECT_EQ(TextOf(edit.Handle()), c.kept) << c.kept;
+        edit.OnUndo();
+        EXPECT_EQ(TextOf(edit.Handle()), "5") << c.kept << ", undone";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The edit's menu: which entries are greyed for what the edit holds, and
+// what its commands do.
+TEST_F(Naming, TheEditMenuGreysWhatCannotBeDoneAndDoesTheRest) {
+    const auto enabled = [](const emulation::Control& edit) {
+        std::string out;
+        for (const emulation::MenuItem& item : edit.EditMenu())
+            if (!(item.flags & MF_SEPARATOR))
+                out += (item.flags & emulation::kMenuGrayed) ? '-' : '+';
+        return out;  // Undo, Cut, Copy, Paste, Delete, Select All
+    };
+    const struct {
+        DWORD style;
+        const char* text;
+        WPARAM from;
+        LPARAM to;
+        const char* entries;
+    } cases[] = {
+        {0, "", 0, 0, "---+--"},
+        {0, "-3", 1, 1, "---+-+"},
+        {0, "-3", 0, 2, "-+++++"},
+        {win::kEsReadOnly, "-3", 0, 2, "--+--+"},
+        {win::kEsPassword, "-3", 0, 2, "---+++"},
+    };
+    for (const auto& c : cases) {
+        emulation::DialogTemplate tpl;
+        tpl.cx = 200, tpl.cy = 150;
+        tpl.items = {Edit(100, 0, 0)};
+        tpl.items[0].style |= c.style;
+        const emulation::ResourceFile none;
+        emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+        emulation::Control& edit = *dialog.ControlById(100);
+        SetWindowTextA(edit.Handle(), c.text);
+        SendMessageA(edit.Handle(), EM_SETSEL, c.from, c.to);
+        EXPECT_EQ(enabled(edit), c.entries) << c.text << " " << c.from << ".." << c.to;
+    }
+
+    emulation::DialogTemplate tpl;
+    tpl.cx = 200, tpl.cy = 150;
+    tpl.items = {Edit(100, 0, 0)};
+    const emulation::ResourceFile none;
+    emulation::Dialog dialog(tpl, nullptr, nullptr, none);
+    emulation::Control& edit = *dialog.ControlById(100);
+    SetWindowTextA(edit.Handle(), "-3.5");
+    SendMessageA(edit.Handle(), EM_SETSEL, 1, 3);
+    edit.OnEditMenu(emulation::kEditMenuCut);
+    EXPECT_EQ(TextOf(edit.Handle()), "-5");
+    EXPECT_EQ(nulldriver::ClipboardText(), u"3.");
+    edit.OnEditMenu(emulation::kEditMenuUndo);
+    EXPECT_EQ(TextOf(edit.Handle()), "-3.5");
+    edit.OnEditMenu(emulation::kEditMenuSelectAll);
+    edit.OnEditMenu(emulation::kEditMenuDelete);
+    EXPECT_EQ(TextOf(edit.Handle()), "");
+}
+
+}  // namespace

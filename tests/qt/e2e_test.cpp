@@ -282,6 +282,37 @@ TEST_F(Program, EveryWayOfClosingEndsTheProgram) {
     }
 }
 
+TEST_F(Program, TheDefaultBorderFollowsTheFocus) {
+    const auto drawnDefault = [](HWND about, int id) {
+        return qobject_cast<QPushButton*>(WidgetOf(GetDlgItem(about, id)))->isDefault();
+    };
+    script
+        .When(
+            "the main window", [&] { return MainUp(); },
+            [&] {
+                for (int i = 0; i < 3; ++i) Key(Qt::Key_Tab);
+                Key(Qt::Key_Return);
+            })
+        .When(
+            "the About box", [&] { return AboutUp(); },
+            [&] {
+                const HWND about = ActiveDialog();
+                const struct {
+                    int tabs, focused, other;
+                } steps[] = {{0, IDOK, IDC_COPY}, {3, IDC_COPY, IDOK}, {1, IDOK, IDC_COPY}};
+                for (const auto& s : steps) {
+                    for (int i = 0; i < s.tabs; ++i) Key(Qt::Key_Tab);
+                    EXPECT_EQ(FocusId(), s.focused);
+                    EXPECT_TRUE(drawnDefault(about, s.focused)) << s.focused;
+                    EXPECT_FALSE(drawnDefault(about, s.other)) << s.other;
+                }
+                Key(Qt::Key_Escape);
+            })
+        .When(
+            "back in the main window", [&] { return MainUp(); }, [&] { Key(Qt::Key_Escape); });
+    Run();
+}
+
 TEST_F(Program, AboutBoxFromTheButtonAndFromTheSystemMenuAlike) {
     std::vector<std::vector<std::string>> boxes;
     auto checkAbout = [&] {

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "providers/emulation/text_font.h"
+#include "providers/emulation/text_layout.h"
 #include "providers/qt/qtwin_testing.h"
 #include "res/resource.h"
 #include "tests/qt/program.h"
@@ -35,9 +37,13 @@ namespace {
 using qtwin::testing::WidgetOf;
 
 constexpr int kLine = 13;  // a line, in device-independent pixels
+// Ends a line that USER32 draws only in part.
+constexpr QChar kCut = QChar(0x2702);
 
 // The statics' lines from the Wine measurement: dialog -> control index
-// (1-based, template order) -> lines.
+// (1-based, template order) -> lines, each as far as USER32 draws it inside
+// the static's width (the measurement's too), in the dialog font's widths,
+// which tests/win/run.sh also checks: "WARNINGS:" shows no colon.
 using Lines = std::map<int, std::map<int, QStringList>>;
 
 Lines ExpectedLines() {
@@ -54,7 +60,19 @@ Lines ExpectedLines() {
         const QStringList fields = line.split(QLatin1Char(' '));
         const int index = fields[1].toInt();
         const QString text = line.section(QLatin1Char(' '), 3);
-        lines[dialog][index] = text.split(QLatin1Char('|'));
+        QStringList drawn = text.split(QLatin1Char('|'));
+        if (fields[0] == QLatin1String("static")) {
+            const int width = fields[2].toInt();
+            for (QString& d : drawn) {
+                const qsizetype whole = d.size();
+                while (!d.isEmpty() &&
+                       emulation::LineWidth(d.toLatin1().toStdString(), emulation::DialogTextFont(),
+                                            false) > width)
+                    d.chop(1);
+                if (d.size() < whole) d += kCut;
+            }
+        }
+        lines[dialog][index] = drawn;
     }
     return lines;
 }
@@ -105,11 +123,18 @@ void ExpectDrawnAs(HWND dialog, const std::map<int, QStringList>& expected) {
                 EXPECT_EQ(ends[i], -1) << "ink in band " << i << ", below the last line";
                 continue;
             }
-            const QString shown = lines[static_cast<int>(i)].trimmed();
+            QString shown = lines[static_cast<int>(i)];
+            const bool cut = shown.endsWith(kCut);
+            if (cut) shown.chop(1);
+            shown = shown.trimmed();
             const int advance = metrics.horizontalAdvance(shown);
-            // The ink ends within a pixel or two of the text's advance.
+            // The ink ends within a pixel or two of the text's advance; of a
+            // line drawn in part, nothing beyond it.
             EXPECT_NEAR(ends[i], advance, 2)
                 << "line " << i << " \"" << shown.toStdString() << "\"";
+            if (cut) {
+                EXPECT_LE(ends[i], advance) << "line " << i << " cut at its edge";
+            }
         }
     }
 }

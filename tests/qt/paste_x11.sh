@@ -29,7 +29,7 @@ at_exit stop_programs
 # reading gives up after a second: until the copy, a stopped owner may still
 # hold the clipboard.
 field() {
-    xdotool key --delay 30 ctrl+a ctrl+c
+    xdotool key --delay 30 alt+a ctrl+c
     wait_for_output "$1" timeout 1 xclip -o -selection clipboard
 }
 # xclip owning the clipboard with the text of `file`, in the foreground so
@@ -61,7 +61,7 @@ check_equal "the window appears" yes "$([ -n "$window" ] && echo yes || echo no)
 if [ -n "$window" ]; then
     check "the window takes the keyboard focus" focus_window "$window"
     # The attenuation field has the focus.
-    xdotool key --delay 30 ctrl+a
+    xdotool key --delay 30 alt+a
     xdotool type --delay 30 -- "-1"
     check_equal "typed -1" "-1" "$(field -1)"
 
@@ -73,7 +73,7 @@ if [ -n "$window" ]; then
 
     own "-3
 -5"
-    xdotool key --delay 30 ctrl+a ctrl+v
+    xdotool key --delay 30 alt+a ctrl+v
     check_equal "a paste from a live owner brings its first line" "-3" "$(field -3)"
     disown_clipboard
 
@@ -81,7 +81,7 @@ if [ -n "$window" ]; then
     big=$harness_dir/big.txt
     { printf -- '-5\n'; head -c 1200000 /dev/zero | tr '\0' 7; } >"$big"
     own_file "$big"
-    xdotool key --delay 30 ctrl+a ctrl+v
+    xdotool key --delay 30 alt+a ctrl+v
     # Keys are taken in turn: once Tab, Tab, Tab, Space has opened the About
     # box, the paste is done.
     xdotool key --delay 30 Tab Tab Tab space

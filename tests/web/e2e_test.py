@@ -1422,7 +1422,7 @@ class Pasting(PageTest):
         pg = self.page
         self.copy(text)
         pg.click(p.control(p.MAIN, p.ATTENUATION))
-        pg.ctrl("a")
+        pg.alt("a")  # the label's mnemonic selects the whole field
         pg.wait(lambda: pg.focused_id() == p.ATTENUATION and pg.selection() == pg.value(
             p.ATTENUATION), "the attenuation field, all selected")
         pg.ctrl("v")
@@ -1450,6 +1450,22 @@ class Pasting(PageTest):
 
 
 class Keyboard(PageTest):
+    def test_a_long_text_stays_scrolled_as_the_focus_leaves(self):
+        pg = self.page
+        field = p.control(p.MAIN, p.ATTENUATION)
+        pg.keys("-", "3", *([Key.SPACE] * 40), "x")
+        pg.wait(lambda: pg.value(p.ATTENUATION).endswith("x"), "the long text typed")
+        # Where the caret has brought the text to rest (Firefox scrolls on
+        # after the key).
+        reads = []
+        pg.wait(lambda: reads.append(pg.prop(field, "scrollLeft")) or
+                (len(reads) > 2 and reads[-1] == reads[-2] == reads[-3]), "the field at rest")
+        scrolled = reads[-1]
+        pg.keys(Key.TAB)
+        pg.wait(lambda: pg.focused_id() == p.INPUT_SWR, "the focus on the input SWR")
+        pg.wait(lambda: pg.prop(field, "scrollLeft") == scrolled,
+                "the attenuation scrolled as it was (%d)" % scrolled)
+
     def test_tab_order_and_mnemonics(self):
         pg = self.page
         for control_id in (p.INPUT_SWR, p.RESULT, p.ABOUT_BUTTON, p.IDCANCEL, p.ATTENUATION):
@@ -1606,6 +1622,39 @@ class AboutBox(PageTest):
         self.assertFalse(pg.inert(p.MAIN))
         pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus back on the button clicked")
 
+    def test_a_label_is_drawn_no_further_than_its_edge(self):
+        pg = self.page
+        pg.click(p.control(p.MAIN, p.ABOUT_BUTTON))
+        self.open_about()
+        # "WARNINGS:" passes its 40 units in the dialog font: the colon is
+        # not drawn, and the label's text stays whole.
+        label = pg.js("return Array.from(document.querySelectorAll('.tobrel-label'))"
+                      ".filter((l) => l.textContent === 'WARNINGS:').map((l) => {"
+                      " const cut = l.querySelector('.tobrel-clipped');"
+                      " return { cut: cut ? cut.textContent : null,"
+                      " color: cut ? getComputedStyle(cut).color : null }; })")
+        self.assertEqual(len(label), 1, "one \"WARNINGS:\" label")
+        self.assertEqual(label[0]["cut"], ":")
+        self.assertEqual(label[0]["color"], "rgba(0, 0, 0, 0)")
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+
+    def test_the_default_border_follows_the_focus(self):
+        pg = self.page
+        pg.keys(Key.TAB, Key.TAB, Key.TAB)
+        pg.wait(lambda: pg.focused_id() == p.ABOUT_BUTTON, "the focus on About")
+        pg.keys(Key.ENTER)
+        self.open_about()
+        drawn = lambda i: "tobrel-default" in pg.attribute(p.control(p.ABOUT, i), "class").split()
+        for moves, focused, other in ((0, p.IDOK, p.COPY), (3, p.COPY, p.IDOK),
+                                      (1, p.IDOK, p.COPY)):
+            pg.keys(*([Key.TAB] * moves))
+            pg.wait(lambda: pg.focused_id() == focused, "the focus on %d" % focused)
+            self.assertTrue(drawn(focused), "%d drawn as the default" % focused)
+            self.assertFalse(drawn(other), "%d drawn as any button" % other)
+        pg.keys(Key.ESCAPE)
+        pg.wait(lambda: not pg.dialog(p.ABOUT), "the About box to close")
+
     def test_from_the_button_with_space(self):
         pg = self.page
         pg.keys(Key.TAB, Key.TAB, Key.TAB)
@@ -1639,7 +1688,7 @@ class AboutBox(PageTest):
         # One row a line: the field breaks nowhere else.
         self.assertEqual(pg.value(p.NOTICE, p.ABOUT).split("\n"), rows)
         self.assertEqual(pg.attribute(notice, "wrap"), "off")
-        # The whole text selected with Ctrl+A, then a part across the
+        # The whole text selected (Ctrl+A selects nothing in an edit), then a part across the
         # first break (from the middle of the first row into the second):
         # each copies with Ctrl+C without a break.
         cut = len(rows[0]) + 1
@@ -1647,7 +1696,7 @@ class AboutBox(PageTest):
             pg.click(notice)
             pg.wait(lambda: pg.focused_id() == p.NOTICE, "the focus in the notice")
             if start is None:
-                pg.ctrl("a")
+                pg.js("const el = document.activeElement; el.setSelectionRange(0, el.value.length)")
                 shown = "\n".join(rows)
             else:
                 pg.js("document.activeElement.setSelectionRange(arguments[0], arguments[1])",

@@ -61,8 +61,14 @@ class SeleniumEngine:
         chain.perform()
 
     def chord(self, modifier, key):
-        ActionChains(self.driver).key_down(_key(modifier)).send_keys(_key(key)) \
-            .key_up(_key(modifier)).perform()
+        held = list(modifier) if isinstance(modifier, (list, tuple)) else [modifier]
+        chain = ActionChains(self.driver)
+        for m in held:
+            chain.key_down(_key(m))
+        chain.send_keys(_key(key))
+        for m in reversed(held):
+            chain.key_up(_key(m))
+        chain.perform()
 
     def click(self, x, y, button="left"):
         chain = ActionChains(self.driver)

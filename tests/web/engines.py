@@ -5,7 +5,7 @@ Every adapter offers the same few operations, in CSS pixels of the viewport
 and in W3C key names ("Tab", "Enter", "ArrowRight", "Alt", a character...):
 
     get(url)  back()  title()  js(body, *args)  js_await(body, *args)  frame_js(body)
-    press(keys)  chord(modifier, key)  click(x, y, button)  move(x, y)
+    press(keys)  chord(modifier or [modifiers], key)  click(x, y, button)  move(x, y)
     screenshot(path, selector=None)  requests()  quit()
     resize(width, height, touch=False, pixel_ratio=1)
     tap(x, y)  touch_drag(points)  long_press(x, y, seconds)

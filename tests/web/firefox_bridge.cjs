@@ -73,9 +73,10 @@ function main() {
       for (const key of keys) await page.keyboard.press(key);
     },
     async chord({ page }, { modifier, key }) {
-      await page.keyboard.down(modifier);
+      const held = [].concat(modifier);  // one modifier or several
+      for (const m of held) await page.keyboard.down(m);
       await page.keyboard.press(key);
-      await page.keyboard.up(modifier);
+      for (const m of held.reverse()) await page.keyboard.up(m);
     },
     async click({ page }, { x, y, button }) { await page.mouse.click(x, y, { button }); },
     async move({ page }, { x, y }) { await page.mouse.move(x, y); },

@@ -65,7 +65,8 @@ test('a key event as the dialog manager reads it: the key and its mnemonic', () 
     [event('S', 'KeyS', 'shift'), Key.Character, 's'],
     [event('-', 'Minus'), Key.Character, '-'],
     [event('Shift', 'ShiftLeft', 'shift'), Key.Other, ''],
-    [event('F4', 'F4', 'alt'), Key.Other, ''],
+    [event('F4', 'F4', 'alt'), Key.F4, ''],
+    [event('Backspace', 'Backspace', 'ctrl'), Key.Backspace, ''],
   ];
   for (const [e, key, character, what] of cases) {
     const stroke = keyboard.strokeOf(e);
@@ -78,24 +79,6 @@ test('a key event as the dialog manager reads it: the key and its mnemonic', () 
                          { shift: true, ctrl: true, alt: true, meta: true });
   assert.deepStrictEqual({ ...keyboard.modifiersOf(event('a', 'KeyA', 'alt')) },
                          { shift: false, ctrl: false, alt: true, meta: false });
-});
-
-test('a single-line edit keeps a paste up to its first line feed', () => {
-  const cases = [
-    ['\n-3', ''],
-    ['\r\n\r\n-2', ''],
-    [' -3', ' -3'],
-    ['-1\r\n-5', '-1'],
-    ['-1\n-5', '-1'],
-    ['-1\r-5', '-1\r-5'],  // a lone carriage return is no line end here
-    ['\r-4', '\r-4'],
-    ['a\r\r\nb', 'a\r'],
-    ['-2', '-2'],
-    ['', ''],
-  ];
-  for (const [pasted, kept] of cases) {
-    assert.strictEqual(clipboard.firstLine(pasted), kept, JSON.stringify(pasted));
-  }
 });
 
 test('a text area shown in the program\'s lines maps its positions to the whole text', () => {

@@ -1,18 +1,8 @@
-// The clipboard: copying an edit's selection (WM_COPY), and pastes into a
-// single-line edit, which keeps only the text's first line, as the real edit
-// control does.
+// The clipboard: copying an edit's selection (WM_COPY), and pastes, which
+// go to the program whole.
 
 var tobrelClipboard = (function () {
   'use strict';
-
-  // What a single-line edit keeps of a pasted text: up to its first line
-  // feed, less a carriage return just before it. A lone carriage return is
-  // kept (the page's field shows it as a space).
-  function firstLine(text) {
-    const lf = text.indexOf('\n');
-    if (lf < 0) return text;
-    return text.substring(0, lf > 0 && text[lf - 1] === '\r' ? lf - 1 : lf);
-  }
 
   // Where the program breaks a read-only text area's lines: the positions
   // in `whole` before which `shown` (the text in its lines) has a line feed
@@ -51,25 +41,20 @@ var tobrelClipboard = (function () {
                                                        wholeOffset(b, el.selectionEnd)));
   }
 
-  // Typed into the field as the user's own input: the field's undo, its text
-  // limit and its input event stay the browser's. An empty text deletes the
-  // selection.
-  function insertText(el, text) {
-    if (document.execCommand('insertText', false, text)) return;
-    const start = el.selectionStart, end = el.selectionEnd;
-    const room = el.maxLength >= 0 ? el.maxLength - (el.value.length - (end - start)) : text.length;
-    el.setRangeText(text.substring(0, Math.max(0, room)), start, end, 'end');
-    el.dispatchEvent(new Event('input', { bubbles: true }));
+  // A paste into an edit: the program takes the text whole and decides
+  // what the edit keeps of it.
+  let pasted = '';
+  function onPaste(el, window, control, e) {
+    e.preventDefault();
+    if (el.readOnly || !e.clipboardData) return;
+    pasted = e.clipboardData.getData('text/plain');
+    tobrelBridge.post(tobrelProtocol.ActionKind.Paste, window, control);
   }
 
-  // A paste into a single-line edit.
-  function onPaste(el, e) {
-    if (el.readOnly || !e.clipboardData) return;
-    const text = e.clipboardData.getData('text/plain');
-    const kept = firstLine(text);
-    if (kept === text) return;  // the browser pastes it as it is
-    e.preventDefault();
-    insertText(el, kept);
+  function takePaste() {
+    const text = pasted;
+    pasted = '';
+    return text;
   }
 
   // The clipboard API where the page may use it; where it is refused, the
@@ -89,6 +74,6 @@ var tobrelClipboard = (function () {
     }
   }
 
-  return { firstLine: firstLine, onPaste: onPaste, copyText: copyText, softBreaks: softBreaks,
+  return { onPaste: onPaste, takePaste: takePaste, copyText: copyText, softBreaks: softBreaks,
            shownOffset: shownOffset, wholeOffset: wholeOffset, giveWhole: giveWhole };
 })();

@@ -12,13 +12,23 @@ var tobrelControls = (function () {
   // lays it out; each line is drawn as it stands, on a row of its own, so
   // that every engine breaks it the same way. The rows keep the text whole
   // as the label's content, which names it.
-  function appendLabelText(element, text, prefix) {
-    for (const line of text.split('\n')) {
+  // A row the program cuts at the label's edge (`shown`, its rows as drawn)
+  // keeps the rest of its text, undrawn: the label's name is the whole text.
+  function appendLabelText(element, text, prefix, shown) {
+    const drawn = shown ? shown.split('\n') : [];
+    text.split('\n').forEach((line, i) => {
       const row = document.createElement('span');
       row.className = 'tobrel-line';
-      appendMnemonicText(row, line, prefix);
+      const end = i < drawn.length ? drawn[i].length : line.length;
+      appendMnemonicText(row, line.substring(0, end), prefix);
+      if (end < line.length) {
+        const rest = document.createElement('span');
+        rest.className = 'tobrel-clipped';
+        appendMnemonicText(rest, line.substring(end), prefix);
+        row.append(rest);
+      }
       element.append(row);
-    }
+    });
   }
 
   // Text with "&x" shown as an underlined x and "&&" as one "&".
@@ -146,7 +156,19 @@ var tobrelControls = (function () {
     }
     setEditText(el, s.text, s.shown);
     el.addEventListener('input', () => tobrelBridge.post(tobrelProtocol.ActionKind.Input, handle, s.handle));
-    if (!s.multiLine) el.addEventListener('paste', (e) => tobrelClipboard.onPaste(el, e));
+    // A field stays scrolled where it was as it loses the focus, as an edit
+    // control does; the engines scroll it back to its start.
+    el.addEventListener('blur', () => {
+      const left = el.scrollLeft;
+      setTimeout(() => { el.scrollLeft = left; }, 0);
+    });
+    el.addEventListener('paste', (e) => tobrelClipboard.onPaste(el, handle, s.handle, e));
+    // The edit's undo is the program's, never the browser's history.
+    el.addEventListener('beforeinput', (e) => {
+      if (e.inputType !== 'historyUndo' && e.inputType !== 'historyRedo') return;
+      e.preventDefault();
+      if (e.inputType === 'historyUndo') tobrelBridge.post(tobrelProtocol.ActionKind.Undo, handle, s.handle);
+    });
   }
 
   // The element a control of kind `s` is made of: the one the program makes,
@@ -192,7 +214,7 @@ var tobrelControls = (function () {
     } else if (s.kind === Kind.StaticText) {
       el.className = 'tobrel-label' + (s.noWrap ? ' tobrel-nowrap' : '');
       alignText(el, s.align);
-      appendLabelText(el, s.text, s.prefix);
+      appendLabelText(el, s.text, s.prefix, s.shown);
     } else if (s.kind === Kind.Picture && s.warningSign) {
       el.className = 'tobrel-sign';
       el.append(tobrelMessageBox.warningSign());
@@ -206,7 +228,12 @@ var tobrelControls = (function () {
     place(el, s.x, s.y, s.cx, s.cy);
     if (s.disabled) el.disabled = true;
     if (s.hidden) el.hidden = true;
-    if (s.kind === Kind.PushButton || s.kind === Kind.Edit) el.tabIndex = -1;  // the dialog manager tabs
+    // The dialog manager moves the focus, to statics too (the arrow keys);
+    // a click does not give a static the focus.
+    el.tabIndex = -1;
+    if (s.kind !== Kind.PushButton && s.kind !== Kind.Edit) {
+      el.addEventListener('mousedown', (e) => e.preventDefault());
+    }
     const c = { handle: s.handle, id: s.id, kind: s.kind, prefix: s.prefix, el: el };
     d.order.push(c);
     d.byHandle.set(s.handle, c);
@@ -298,8 +325,13 @@ var tobrelControls = (function () {
       appendMnemonicText(el, value, true);
     } else if (c.kind === Kind.StaticText) {
       el.replaceChildren();
-      appendLabelText(el, value, c.prefix);
+      appendLabelText(el, value, c.prefix, shown);
     }
+  }
+
+  function setDefault(window, control, isDefault) {
+    const el = controlElement(window, control);
+    if (el) el.classList.toggle('tobrel-default', isDefault);
   }
 
   // A dialog not shown yet takes the focus as it is shown.
@@ -347,6 +379,7 @@ var tobrelControls = (function () {
 
   Object.assign(tobrelPage, {
     createControl: createControl, moveControl: moveControl, setAccessible: setAccessible,
+    setDefault: setDefault, takePaste: tobrelClipboard.takePaste,
     setPicture: setPicture, controlText: controlText, setControlText: setControlText,
     focusControl: focusControl, focusedControl: focusedControl, setSelection: setSelection,
     selectionOf: selectionOf, copyText: copyText,

@@ -181,12 +181,6 @@ var tobrelFrame = (function () {
   function onDialogKey(d, e) {
     if (d.frame.inert || e.defaultPrevented) return;
     const mods = tobrelKeyboard.modifiersOf(e);
-    // Alt+F4, the system menu's shortcut for Close, where the browser passes it on.
-    if (e.key === 'F4' && mods.alt && !mods.ctrl && !mods.meta && !mods.shift && d.sysMenu) {
-      e.preventDefault();
-      tobrelBridge.post(Action.CloseBox, d.handle);
-      return;
-    }
     const focused = tobrelControls.controlOf(d, document.activeElement);
     const stroke = tobrelKeyboard.strokeOf(e);
     if (stroke.key === tobrelProtocol.Key.Other) return;
@@ -273,7 +267,7 @@ var tobrelFrame = (function () {
     parts.frame.style.top = '0px';
     const d = Object.assign(parts, {
       handle: handle, client: client, paint: paint, order: [], byHandle: new Map(),
-      sysMenu: sysMenu, owner: owner ? dialogs.get(owner) : null, restoreFocus: null,
+      sysMenu: sysMenu, owner: owner ? dialogs.get(owner) : null,
       pendingFocus: null, painted: new Set(),
       // The first frame's controls, in the order the program made them.
       firstControls: first ? Array.from(client.children).filter((el) => el !== paint) : null,
@@ -334,10 +328,7 @@ var tobrelFrame = (function () {
 
   function show(handle) {
     const d = dialogs.get(handle);
-    if (d.owner) {
-      d.owner.restoreFocus = document.activeElement;
-      d.owner.frame.inert = true;
-    }
+    if (d.owner) d.owner.frame.inert = true;
     d.frame.style.visibility = 'visible';
     if (d.pendingFocus) {
       d.pendingFocus.focus();
@@ -347,16 +338,13 @@ var tobrelFrame = (function () {
     tobrelLayout.showWhole(d.frame);
   }
 
-  // Hidden, its owner takes input again, the focus back where it was.
+  // Hidden, and its owner takes input again (the program gives its focus back).
   function hide(handle) {
     const d = dialogs.get(handle);
     if (!d || d.frame.style.visibility === 'hidden') return;
     tobrelMenus.closeMenuOf(d);
     d.frame.style.visibility = 'hidden';
-    if (d.owner) {
-      d.owner.frame.inert = false;
-      if (d.owner.restoreFocus) d.owner.restoreFocus.focus();
-    }
+    if (d.owner) d.owner.frame.inert = false;
   }
 
   function destroy(handle) {

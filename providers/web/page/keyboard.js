@@ -31,7 +31,8 @@ var tobrelKeyboard = (function () {
   function strokeOf(e) {
     const Key = tobrelProtocol.Key;
     const named = { Tab: Key.Tab, Enter: Key.Enter, Escape: Key.Escape, ArrowLeft: Key.Left,
-                    ArrowRight: Key.Right, ArrowUp: Key.Up, ArrowDown: Key.Down }[keyOf(e)];
+                    ArrowRight: Key.Right, ArrowUp: Key.Up, ArrowDown: Key.Down,
+                    Backspace: Key.Backspace, F4: Key.F4 }[keyOf(e)];
     if (named !== undefined) return { key: named, character: 0 };
     if (e.code === 'Space' || e.key === ' ') return { key: Key.Space, character: 0 };
     const ch = mnemonicOf(e);
