@@ -35,7 +35,7 @@ peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$app/status"; }
 # The focused field's text, copied out by the program itself, into `file`.
 copied_to() { timeout 2 xclip -o -selection clipboard >"$1" && [ -s "$1" ]; }
 copy_field() {  # copy_field <file>
-    xdotool key --delay 30 ctrl+a ctrl+c
+    xdotool key --delay 30 alt+a ctrl+c
     wait_until copied_to "$1"
 }
 # The field holds exactly what `file` holds, once copied out.
@@ -72,7 +72,7 @@ paste_case() {  # paste_case <what> <head> <bytes> <kept head> <kept spaces> [en
     local what=$1 head=$2 bytes=$3 kept=$4 spaces=$5 sent
     shift 5
     own "$head" "$bytes" "$@"
-    xdotool key --delay 30 ctrl+a ctrl+v
+    xdotool key --delay 30 alt+a ctrl+v
     check "$what: the field keeps what it can take" field_is "$(expect "$kept" "$spaces")"
     sent=$(sent_bytes)
     if [ $# -eq 0 ]; then
@@ -98,7 +98,7 @@ window=$(shown_window Tobrel)
 check_equal "the window appears" yes "$([ -n "$window" ] && echo yes || echo no)"
 if [ -n "$window" ] && check "the window takes the keyboard focus" focus_window "$window"; then
     # Idle: typed into and copied from, as the checks below do.
-    xdotool key --delay 30 ctrl+a
+    xdotool key --delay 30 alt+a
     xdotool type --delay 30 -- "-1"
     check "typed -1" field_is "$(expect -1 0)"
     idle_kb=$(peak_kb)

@@ -748,7 +748,8 @@ class Accessibility(PageTest):
     def test_every_control_has_its_role_and_name(self):
         pg = self.page
         for selector, role, name in self.MAIN_WINDOW:
-            self.assertTrue(pg.accessible(selector, role, name), (selector, role, name))
+            seen = self.engine.computed(selector) if hasattr(self.engine, "computed") else None
+            self.assertTrue(pg.accessible(selector, role, name), (selector, role, name, seen))
 
     # Each text the status region is given, as a mutation observer sees it.
     OBSERVE = ("window.__spoken = [];"

@@ -149,7 +149,7 @@ return image.decode().then(() => {
   let face = 0;
   for (let i = 0; i < data.length; i += 4) {
     colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-    if (data[i] === 0xd4 && data[i + 1] === 0xd0 && data[i + 2] === 0xc8) face++;
+    if (((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]) === arguments[0]) face++;
   }
   return { size: [canvas.width, canvas.height], colours: colours.size, face: face / (data.length / 4) };
 });
@@ -467,9 +467,10 @@ class Installable(WebAppTest):
                 self.assertEqual(png_size(Path(FOLDER) / shot["src"]), [width, height])
                 self.assertNotIn(shot["src"], version_files(FOLDER), "only for the install dialog")
                 # Read by the browser: the colours drawn, and how much of the
-                # shot is the window's face.
+                # shot is the window's face: the classic window's grey, or
+                # the white the phone presentation lays the window out on.
                 self.engine.get(server.url(shot["src"]))
-                seen = self.engine.js_await(SHOT_COLOURS)
+                seen = self.engine.js_await(SHOT_COLOURS, 0xFFFFFF if form == "narrow" else 0xD4D0C8)
                 self.assertEqual(seen["size"], [width, height])
                 self.assertGreaterEqual(seen["colours"], 16, "text and controls drawn")
                 self.assertGreater(seen["face"], 0.05, "the window's face")

@@ -229,9 +229,13 @@ var tobrelControls = (function () {
     if (s.disabled) el.disabled = true;
     if (s.hidden) el.hidden = true;
     // The dialog manager moves the focus, to statics too (the arrow keys);
-    // a click does not give a static the focus.
-    el.tabIndex = -1;
-    if (s.kind !== Kind.PushButton && s.kind !== Kind.Edit) {
+    // a click does not give a static the focus. A picture is decoration to a
+    // reader, and a focusable one would not be: it takes the focus only
+    // while it has it (focusControl).
+    if (s.kind !== Kind.Picture) el.tabIndex = -1;
+    // (A picture is left without a listener, which would make it a control
+    // to Chromium's reader; the dialog's own listener keeps its clicks.)
+    if (s.kind !== Kind.PushButton && s.kind !== Kind.Edit && s.kind !== Kind.Picture) {
       el.addEventListener('mousedown', (e) => e.preventDefault());
     }
     const c = { handle: s.handle, id: s.id, kind: s.kind, prefix: s.prefix, el: el };
@@ -339,6 +343,10 @@ var tobrelControls = (function () {
     const d = tobrelFrame.dialogs.get(window);
     const el = controlElement(window, control);
     if (!el) return;
+    if (!el.hasAttribute('tabindex')) {
+      el.tabIndex = -1;
+      el.addEventListener('blur', () => el.removeAttribute('tabindex'), { once: true });
+    }
     if (d.frame.style.visibility === 'hidden') d.pendingFocus = el;
     else el.focus();
   }
