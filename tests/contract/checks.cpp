@@ -6,17 +6,7 @@
 
 #include "res/resource.h"
 #include "tests/contract/contract.h"
-
-// Messages beyond the seam's, with their Win32 values.
-#ifndef WM_NEXTDLGCTL
-#define WM_NEXTDLGCTL 0x0028
-#endif
-#ifndef WM_GETDLGCODE
-#define WM_GETDLGCODE 0x0087
-#endif
-#ifndef EM_GETSEL
-#define EM_GETSEL 0x00B0
-#endif
+#include "tests/contract/dialog_steps.h"  // the messages beyond the seam's, too
 
 namespace contract {
 namespace {
