@@ -126,6 +126,14 @@ return navigator.serviceWorker.getRegistration().then((registration) => {
 });
 """
 FINAL_STATES = ("activated", "redundant")
+# The states of the page's registration's installing, waiting and active
+# workers, and whether one controls the page.
+REGISTRATION = """
+return navigator.serviceWorker.getRegistration().then((r) => r && {
+  workers: [r.installing, r.waiting, r.active].map((worker) => worker && worker.state),
+  controlled: !!navigator.serviceWorker.controller,
+});
+"""
 
 
 def version_files(folder):
@@ -189,16 +197,25 @@ class WebAppTest(unittest.TestCase):
         """The names of the caches that the app's service worker keeps."""
         return self.engine.js_await("return caches.keys()")
 
-    def wait_kept(self, pg, folder):
+    def wait_kept(self, pg, folder, server=None, since=0):
         """Waits until the service worker controls the page and keeps the
-        folder's version, and only that."""
+        folder's version, and only that. Giving up, it tells what there was
+        then: the caches, the registration's workers and, given the server,
+        what it served since served[since] and from which folder."""
         wanted = version(folder)
-        pg.wait(lambda: pg.js("return !!navigator.serviceWorker.controller")
-                and [name.rsplit(" ", 1)[-1] for name in self.kept(pg)] == [wanted],
-                "the service worker to keep version %s (kept: %s)" % (wanted, self.kept(pg)),
-                # A give-up bound, not a speed: under a full test run's load
-                # Firefox took 29 s to fetch, install and activate a version.
-                timeout=90)
+        try:
+            pg.wait(lambda: pg.js("return !!navigator.serviceWorker.controller")
+                    and [name.rsplit(" ", 1)[-1] for name in self.kept(pg)] == [wanted],
+                    "the service worker to keep version %s" % wanted,
+                    # A give-up bound, not a speed: under a full test run's load
+                    # Firefox took 29 s to fetch, install and activate a version.
+                    timeout=90)
+        except AssertionError as e:
+            served = server and [("%+.1f s" % ((at - server.served_at[since]) / 1000),
+                                  "this version" if f == Path(folder) else "another", path)
+                                 for at, (f, path) in zip(server.served_at[since:], server.served[since:])]
+            raise AssertionError("%s (kept: %s; registration: %s; served: %s)" % (
+                e, self.kept(pg), self.engine.js_await(REGISTRATION), served)) from None
 
     def new_version(self):
         """The app made again from a page that differs by one meta element."""
@@ -239,12 +256,13 @@ class Offline(WebAppTest):
         pg = p.Page(self.engine, server.url(""))
         self.open(pg)
         self.wait_kept(pg, FOLDER)
+        published = len(server.served)
         server.folder = newer  # published
         # Opened again, the page's service worker finds the new version and
         # keeps it in place of the old. (Which of the two this opening shows
         # depends on when the browser looked for it.)
         self.open(pg)
-        self.wait_kept(pg, newer)
+        self.wait_kept(pg, newer, server, published)
         self.open(pg)
         self.assertTrue(self.is_new(pg), "the new version")
         server.close()
