@@ -185,10 +185,11 @@ run_block() {
   [ "$status" -eq 0 ] || { tail -n 30 "${file%.sh}.log"; return 1; }
 }
 
-# The check's own tools, for the windows it looks for.
+# The check's own tools: Python for the blocks and the server it asks, and
+# the X server, window manager and xdotool for the windows it looks for.
 own_tools() {
   local missing=() p
-  for p in xvfb openbox xdotool; do
+  for p in python3 xvfb openbox xdotool; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -197,7 +198,7 @@ own_tools() {
       --no-install-recommends "${missing[@]}"
 }
 
-check "the check's own tools: Xvfb, openbox, xdotool" own_tools
+check "the check's own tools: Python, Xvfb, openbox, xdotool" own_tools
 check "the last commit, to clone" make_origin
 [ "$harness_failed" -gt 0 ] || check "an X server for the program's windows" start_xvfb 1280x1024x24
 [ "$harness_failed" -gt 0 ] || check "  and openbox on it" start_window_manager
