@@ -12,11 +12,14 @@ set(_web_icons ${CMAKE_CURRENT_BINARY_DIR}/web-icons)
 set(_web_dir ${PROJECT_SOURCE_DIR}/providers/web)
 # extract_icons.py writes every size the icon group holds (16, 32) as well.
 set(_web_icon_sizes 16 32 48 64 96 128 192 256 384 512)
-# The manifest's screenshots are the page in Chromium's headless mode, where
-# there is a Chromium (Debian: chromium); without one, or set to OFF, the app
-# has none.
-find_program(TOBREL_WEB_SCREENSHOT_CHROMIUM chromium
-  DOC "Takes the web app's screenshots (Debian: chromium); empty: none")
+# The manifest's screenshots are the page in Chromium's headless mode. A build
+# with tests, which has a Chromium (Debian: chromium), looks for it; one
+# without takes them only with the browser given, so that what it makes never
+# depends on whether a browser happens to be installed. Empty or OFF: none.
+if(TOBREL_TESTS)
+  find_program(TOBREL_WEB_SCREENSHOT_CHROMIUM chromium
+    DOC "Takes the web app's screenshots (Debian: chromium); empty: none")
+endif()
 set(_web_screenshots)
 if(TOBREL_WEB_SCREENSHOT_CHROMIUM)
   set(_web_screenshots ${TOBREL_WEB_SCREENSHOT_CHROMIUM})
