@@ -106,11 +106,31 @@ shows_window() {
   fi
   wait "$pid"
 }
+# port_free HOST PORT: nothing listens there (bound as http.server binds).
+port_free() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import socket, sys
+with socket.socket() as s:
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        s.bind((sys.argv[1], int(sys.argv[2])))
+    except OSError:
+        sys.exit(1)
+PY
+}
 # serves URL COMMAND...: COMMAND serves the web app at URL within 30 s; it is
-# then stopped.
+# then stopped. Another run's server on the same fixed port is waited for
+# (up to 5 minutes) first, so that it is never the one that answers.
 serves() {
-  local url=$1 pid status=1 _
+  local url=$1 pid status=1 _ hostport waited
   shift
+  hostport=${url#http://}
+  hostport=${hostport%%/*}
+  for waited in $(seq 300); do
+    port_free "${hostport%:*}" "${hostport##*:}" && break
+    [ "$waited" -gt 1 ] || echo "readme-check: $hostport is in use; waiting until it is free"
+    sleep 1
+  done
   setsid "$@" &
   pid=$!
   for _ in $(seq 60); do
@@ -120,7 +140,8 @@ page = urllib.request.urlopen(sys.argv[1], timeout=5).read().decode("utf-8")
 manifest = urllib.request.urlopen(sys.argv[1] + "manifest.webmanifest", timeout=5).read()
 sys.exit(not ("manifest.webmanifest" in page and b'"name"' in manifest))
 PY
-      status=0
+      # Ours only if it still runs: one that could not bind ends at once.
+      kill -0 "$pid" 2>/dev/null && status=0
       break
     fi
     kill -0 "$pid" 2>/dev/null || break
