@@ -203,7 +203,11 @@ run_block() {
   status=$?
   block_seconds[n]=$((SECONDS - started))
   grep '^readme-check: ' "${file%.sh}.log"
-  [ "$status" -eq 0 ] || { tail -n 30 "${file%.sh}.log"; return 1; }
+  [ "$status" -eq 0 ] && return 0
+  tail -n 30 "${file%.sh}.log"
+  # The work folder goes at the end: the whole log is kept beside it.
+  cp "${file%.sh}.log" "$work.block-$n.log" && echo "the whole log: $work.block-$n.log"
+  return 1
 }
 
 # The check's own tools: Python for the blocks and the server it asks, and
