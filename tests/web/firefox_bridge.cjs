@@ -90,10 +90,10 @@ function main() {
       } catch (error) {
         // puppeteer overrides the screen orientation with every viewport, a
         // command an older Firefox ESR (Debian 12's without its updates)
-        // lacks; the viewport itself is set: wait until the page has it.
+        // lacks: the viewport alone then, as puppeteer sends it.
         if (!String(error.message).includes('unknown command emulation.setScreenOrientationOverride')) throw error;
-        await page.waitForFunction((w, h, r) => innerWidth === w && innerHeight === h && devicePixelRatio === r,
-                                   { timeout: 10000 }, width, height, ratio);
+        await page.mainFrame().browsingContext.setViewport({ viewport: { width, height },
+                                                             devicePixelRatio: ratio });
       }
     },
     // One finger: down at the first point, through the others, up after `hold` seconds.
