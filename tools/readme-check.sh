@@ -106,11 +106,31 @@ shows_window() {
   fi
   wait "$pid"
 }
+# port_free HOST PORT: nothing listens there (bound as http.server binds).
+port_free() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import socket, sys
+with socket.socket() as s:
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        s.bind((sys.argv[1], int(sys.argv[2])))
+    except OSError:
+        sys.exit(1)
+PY
+}
 # serves URL COMMAND...: COMMAND serves the web app at URL within 30 s; it is
-# then stopped.
+# then stopped. Another run's server on the same fixed port is waited for
+# (up to 5 minutes) first, so that it is never the one that answers.
 serves() {
-  local url=$1 pid status=1 _
+  local url=$1 pid status=1 _ hostport waited
   shift
+  hostport=${url#http://}
+  hostport=${hostport%%/*}
+  for waited in $(seq 300); do
+    port_free "${hostport%:*}" "${hostport##*:}" && break
+    [ "$waited" -gt 1 ] || echo "readme-check: $hostport is in use; waiting until it is free"
+    sleep 1
+  done
   setsid "$@" &
   pid=$!
   for _ in $(seq 60); do
@@ -120,7 +140,8 @@ page = urllib.request.urlopen(sys.argv[1], timeout=5).read().decode("utf-8")
 manifest = urllib.request.urlopen(sys.argv[1] + "manifest.webmanifest", timeout=5).read()
 sys.exit(not ("manifest.webmanifest" in page and b'"name"' in manifest))
 PY
-      status=0
+      # Ours only if it still runs: one that could not bind ends at once.
+      kill -0 "$pid" 2>/dev/null && status=0
       break
     fi
     kill -0 "$pid" 2>/dev/null || break
@@ -182,13 +203,18 @@ run_block() {
   status=$?
   block_seconds[n]=$((SECONDS - started))
   grep '^readme-check: ' "${file%.sh}.log"
-  [ "$status" -eq 0 ] || { tail -n 30 "${file%.sh}.log"; return 1; }
+  [ "$status" -eq 0 ] && return 0
+  tail -n 30 "${file%.sh}.log"
+  # The work folder goes at the end: the whole log is kept beside it.
+  cp "${file%.sh}.log" "$work.block-$n.log" && echo "the whole log: $work.block-$n.log"
+  return 1
 }
 
-# The check's own tools, for the windows it looks for.
+# The check's own tools: Python for the blocks and the server it asks, and
+# the X server, window manager and xdotool for the windows it looks for.
 own_tools() {
   local missing=() p
-  for p in xvfb openbox xdotool; do
+  for p in python3 xvfb openbox xdotool; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -197,7 +223,7 @@ own_tools() {
       --no-install-recommends "${missing[@]}"
 }
 
-check "the check's own tools: Xvfb, openbox, xdotool" own_tools
+check "the check's own tools: Python, Xvfb, openbox, xdotool" own_tools
 check "the last commit, to clone" make_origin
 [ "$harness_failed" -gt 0 ] || check "an X server for the program's windows" start_xvfb 1280x1024x24
 [ "$harness_failed" -gt 0 ] || check "  and openbox on it" start_window_manager

@@ -86,7 +86,16 @@ function main() {
       await target.screenshot({ path: file });
     },
     async viewport({ page }, { width, height, ratio }) {
-      await page.setViewport({ width, height, deviceScaleFactor: ratio });
+      try {
+        await page.setViewport({ width, height, deviceScaleFactor: ratio });
+      } catch (error) {
+        // puppeteer overrides the screen orientation with every viewport, a
+        // command an older Firefox ESR (Debian 12's without its updates)
+        // lacks: the viewport alone then, as puppeteer sends it.
+        if (!String(error.message).includes('unknown command emulation.setScreenOrientationOverride')) throw error;
+        await page.mainFrame().browsingContext.setViewport({ viewport: { width, height },
+                                                             devicePixelRatio: ratio });
+      }
     },
     // One finger: down at the first point, through the others, up after `hold` seconds.
     async touch({ page }, { points, hold }) {

@@ -143,7 +143,8 @@ def version_files(folder):
 
 
 # The shot the browser shows: its size, how many colours it holds, and the
-# share of the window's face grey.
+# shares of the classic window's face grey and of the phone presentation's
+# caption bar.
 SHOT_COLOURS = """
 const image = document.images[0];
 return image.decode().then(() => {
@@ -154,12 +155,16 @@ return image.decode().then(() => {
   context.drawImage(image, 0, 0);
   const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
   const colours = new Set();
-  let face = 0;
+  let face = 0, bar = 0;
   for (let i = 0; i < data.length; i += 4) {
-    colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-    if (((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]) === arguments[0]) face++;
+    const colour = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+    colours.add(colour);
+    if (colour === 0xd4d0c8) face++;
+    if (colour === 0x0a246a) bar++;
   }
-  return { size: [canvas.width, canvas.height], colours: colours.size, face: face / (data.length / 4) };
+  const pixels = data.length / 4;
+  return { size: [canvas.width, canvas.height], colours: colours.size, face: face / pixels,
+           bar: bar / pixels };
 });
 """
 
@@ -485,13 +490,17 @@ class Installable(WebAppTest):
                 self.assertEqual(png_size(Path(FOLDER) / shot["src"]), [width, height])
                 self.assertNotIn(shot["src"], version_files(FOLDER), "only for the install dialog")
                 # Read by the browser: the colours drawn, and how much of the
-                # shot is the window's face: the classic window's grey, or
-                # the white the phone presentation lays the window out on.
+                # shot is the window's face or, in a phone's viewport, the
+                # phone presentation's caption bar across its top.
                 self.engine.get(server.url(shot["src"]))
-                seen = self.engine.js_await(SHOT_COLOURS, 0xFFFFFF if form == "narrow" else 0xD4D0C8)
+                seen = self.engine.js_await(SHOT_COLOURS)
                 self.assertEqual(seen["size"], [width, height])
                 self.assertGreaterEqual(seen["colours"], 16, "text and controls drawn")
-                self.assertGreater(seen["face"], 0.05, "the window's face")
+                if form == "narrow":
+                    self.assertGreater(seen["bar"], 0.03, "the phone presentation's caption bar")
+                    self.assertLess(seen["face"], 0.01, "not the classic window")
+                else:
+                    self.assertGreater(seen["face"], 0.05, "the window's face")
 
     def test_the_maskable_icons_keep_the_icon_inside_the_safe_zone(self):
         manifest = json.loads((Path(FOLDER) / "manifest.webmanifest").read_text(encoding="utf-8"))

@@ -18,10 +18,33 @@ sys.path.insert(0, str(HERE))
 import confined  # noqa: E402
 
 
+# The run's own range, if it is confined (the cases set their own).
+RUN_DISPLAYS = confined._range("TOBREL_X_DISPLAYS")
+
+
+def display_held(display):
+    """A lock file here or an X socket anywhere on the network namespace
+    (another root's /tmp: a chroot, a container)."""
+    if Path("/tmp/.X%d-lock" % display).exists() or Path("/tmp/.X11-unix/X%d" % display).exists():
+        return True
+    try:
+        sockets = Path("/proc/net/unix").read_text(encoding="utf-8").split()
+    except OSError:
+        return False
+    return "@/tmp/.X11-unix/X%d" % display in sockets
+
+
 def free_displays(count):
-    """The first of COUNT displays in a row that no X server holds."""
-    first = 1000 + os.getpid() % 200 * count  # apart from another run's
-    while any(Path("/tmp/.X%d-lock" % (first + i)).exists() for i in range(count)):
+    """The first of COUNT displays in a row that no X server holds: in a
+    confined run the top ones of its range (its other servers take the
+    lowest), else apart from another run's."""
+    if RUN_DISPLAYS is not None:
+        for first in range(RUN_DISPLAYS[-1] - count + 1, RUN_DISPLAYS[0] - 1, -1):
+            if not any(display_held(first + i) for i in range(count)):
+                return first
+        raise AssertionError("no %d free displays in TOBREL_X_DISPLAYS" % count)
+    first = 1000 + os.getpid() % 200 * count
+    while any(display_held(first + i) for i in range(count)):
         first += count
     return first
 

@@ -115,9 +115,25 @@ expect "  or, once its tries are over, the last one" has_lines "then 3"
 # Confined X servers: with TOBREL_X_DISPLAYS the server takes the lowest
 # free display of that range, the next one when the first is taken, and a
 # value that is no range is refused.
-# Two displays of their own, apart from those of another run of this test.
-base=$((500 + $$ % 200 * 2))
-while [ -e "/tmp/.X$base-lock" ] || [ -e "/tmp/.X$((base + 1))-lock" ]; do base=$((base + 2)); done
+# Two displays of their own: in a confined run the top two free ones of its
+# range (the run's other servers take the lowest), else apart from those of
+# another run of this test. Held is what has a lock file here or an X
+# socket anywhere on the network namespace (another root's /tmp: a chroot,
+# a container).
+display_held() {
+  [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ] ||
+    grep -q " @/tmp/\.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
+}
+if [[ ${TOBREL_X_DISPLAYS:-} =~ ^([0-9]+)-([0-9]+)$ ]]; then
+  base=$((BASH_REMATCH[2] - 1))
+  while [ "$base" -ge "${BASH_REMATCH[1]}" ] && { display_held "$base" || display_held $((base + 1)); }; do
+    base=$((base - 1))
+  done
+  [ "$base" -ge "${BASH_REMATCH[1]}" ] || { echo "no two free displays in $TOBREL_X_DISPLAYS"; exit 1; }
+else
+  base=$((500 + $$ % 200 * 2))
+  while display_held "$base" || display_held $((base + 1)); do base=$((base + 2)); done
+fi
 range="$base-$((base + 1))"
 xvfb_case() {
   run_case "start_xvfb 320x200x24 && echo \"on \$DISPLAY\" && xdpyinfo >/dev/null && echo answers
