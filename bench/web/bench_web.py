@@ -269,12 +269,19 @@ class Engine:
                         os.path.join(os.environ["TOBREL_BENCH_KEEP"], what + ".png"))
             raise AssertionError("%s: %s: the window was not seen complete (%r); it differs"
                                  " from its settled self within %r" % (self.name, url, seen, differs))
-        if seen.get("result") is None:
+        if seen.get("result") is None and seen.get("field_changed"):
             raise AssertionError("%s: %s: the typed key gave no result on the screen (%r)"
                                  % (self.name, url, seen))
         ms = lambda t: t * 1000 - origin  # noqa: E731
+        # A key the browser took no notice of (Chromium drops input for a
+        # moment after a page's first frame): the user types it again, not
+        # timed; the load has no time to interactive.
+        lost = seen.get("result") is None
+        if lost and key is not None:
+            self.watcher.ask(op="keys", keys=[key], result=self.refs[name]["result"],
+                             field=self.refs[name]["field"], timeout=20, quiet=0.15)
         return {"first": ms(seen["first"]), "complete": ms(seen["complete"]),
-                "interactive": ms(seen["result"]), "partial": seen["partial"]}
+                "interactive": None if lost else ms(seen["result"]), "partial": seen["partial"]}
 
     def keys(self, count):
         ref = self.refs_current
@@ -360,7 +367,7 @@ def main():
     parser.add_argument("--engines", default="chromium,firefox,webkit")
     parser.add_argument("--heap-keys", type=int, default=10000)
     parser.add_argument("--smoke", action="store_true")
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
 
     pages = [("Tobrel.html", Path(args.page).resolve(), args.app, TOBREL)]
     for other in args.others:
@@ -442,14 +449,15 @@ def report(results, heaps, pages, engines, modes):
     print()
     print("| engine | opened | visit | page | first pixels, median ms | complete window, median |"
           " p90 | / plain.html | interactive, median | p90 | / plain.html |"
-          " loads with a partial window |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+          " key dropped by the browser | loads with a partial window |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for e in engines:
         for mode in modes:
             for visit in ("first", "repeat"):
                 plain = results.get((e, mode, "plain.html"))
                 base = stats([x[visit]["complete"] for x in plain])[0] if plain else None
-                base_i = stats([x[visit]["interactive"] for x in plain])[0] if plain else None
+                base_i = stats([x[visit]["interactive"] for x in plain
+                                if x[visit]["interactive"] is not None])[0] if plain else None
                 for name in names:
                     series = results.get((e, mode, name))
                     if not series:
@@ -457,11 +465,13 @@ def report(results, heaps, pages, engines, modes):
                     v = [x[visit] for x in series]
                     first = stats([x["first"] for x in v])[0]
                     done, done90 = stats([x["complete"] for x in v])
-                    inter, inter90 = stats([x["interactive"] for x in v])
+                    inter, inter90 = stats([x["interactive"] for x in v
+                                            if x["interactive"] is not None])
                     print("| %s | %s | %s | %s | %.1f | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |"
-                          " %d of %d |" % (e, mode, visit, name, first, done, done90, done / base,
-                                           inter, inter90, inter / base_i,
-                                           sum(1 for x in v if x["partial"]), len(v)))
+                          " %d | %d of %d |" % (e, mode, visit, name, first, done, done90,
+                                                done / base, inter, inter90, inter / base_i,
+                                                sum(1 for x in v if x["interactive"] is None),
+                                                sum(1 for x in v if x["partial"]), len(v)))
     print()
     print("| engine | page | key to result pixels, median ms | p90 | / plain.html |"
           " result with the character | JS heap after GC, median KB | RSS, median MB |"
