@@ -103,16 +103,8 @@ var tobrelLayout = (function () {
   // yet, the window keeps its place and its focus but shows nothing, and
   // appears once they are.
   function showWhole(frame) {
-    const pictures = Array.from(frame.querySelectorAll('img[src]'));
-    // Decoded as they are painted, so that a picture is ready for the frame
-    // once it has loaded: WebKit settles decode() frames later.
-    pictures.forEach((img) => { img.decoding = 'sync'; });
-    const waits = pictures.filter((img) => !img.complete).map((img) => Promise.race([
-      img.decode().catch(() => {}),
-      new Promise((loaded) => {
-        img.addEventListener('load', loaded, { once: true });
-        img.addEventListener('error', loaded, { once: true });
-      })]));
+    const waits = Array.from(frame.querySelectorAll('img[src]')).filter((img) => !img.complete)
+      .map((img) => img.decode().catch(() => {}));
     // The page's fonts are made from bytes it holds, which most engines
     // have loaded at once: only while one is loading is it worth working
     // out the client area's font (its style, at a cost before the first
