@@ -273,9 +273,9 @@ class Engine:
             raise AssertionError("%s: %s: the typed key gave no result on the screen (%r)"
                                  % (self.name, url, seen))
         ms = lambda t: t * 1000 - origin  # noqa: E731
-        # A key the browser took no notice of (Chromium drops input for a
-        # moment after a page's first frame): the user types it again, not
-        # timed; the load has no time to interactive.
+        # A key the browser took no notice of (Chromium, at times, of a key
+        # typed within a millisecond of the page's first frame): the user
+        # types it again, not timed; the load has no time to interactive.
         lost = seen.get("result") is None
         if lost and key is not None:
             self.watcher.ask(op="keys", keys=[key], result=self.refs[name]["result"],
