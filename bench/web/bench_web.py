@@ -390,6 +390,7 @@ def main():
     print("load average at the start: %s" % load_average(), file=sys.stderr, flush=True)
 
     results = {}  # (engine, mode, page) -> [load]
+    failed = []  # (engine, mode, page, why)
     with Screen() as screen, tempfile.TemporaryDirectory(prefix="tobrel-bench-") as scratch:
         watcher = screen.watcher(WATCHER_CPU)
         try:
@@ -411,8 +412,15 @@ def main():
                                 url = server.base + "%d/" % i
                             else:
                                 url = path.as_uri()
-                            results.setdefault((e, mode, name), []).append(known[e].load(
-                                server, name, [url, url], args.keys if mode == "file" else 0))
+                            try:
+                                results.setdefault((e, mode, name), []).append(known[e].load(
+                                    server, name, [url, url], args.keys if mode == "file" else 0))
+                            except (AssertionError, RuntimeError) as x:
+                                # Counted and told, and the turns go on.
+                                if args.smoke:
+                                    raise
+                                failed.append((e, mode, name, str(x).splitlines()[0]))
+                                print("failed: %s" % (failed[-1],), file=sys.stderr, flush=True)
                 print("run %d of %d done, load average %s" % (run + 1, args.runs, load_average()),
                       file=sys.stderr, flush=True)
         finally:
@@ -442,6 +450,10 @@ def main():
               " its keys" % ", ".join(engines))
         return
     report(results, heaps, pages, engines, modes)
+    print()
+    print("%d loads failed%s" % (len(failed), ":" if failed else ""))
+    for f in failed:
+        print("- %s, %s, %s: %s" % f)
 
 
 def report(results, heaps, pages, engines, modes):
