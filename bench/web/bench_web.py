@@ -239,7 +239,7 @@ class Engine:
             f.write(complete)
         click = [field[0] + field[2] // 2, field[1] + field[3] // 2] if p["click"] else None
         return {"complete": path, "window": window, "field": field, "result": result,
-                "click": click}
+                "click": click, "input": p["input"]}
 
     def visit(self, browser, server, url, name, key="2"):
         """One navigation to the page, watched: ms after the navigation's
@@ -273,13 +273,19 @@ class Engine:
             raise AssertionError("%s: %s: the typed key gave no result on the screen (%r)"
                                  % (self.name, url, seen))
         ms = lambda t: t * 1000 - origin  # noqa: E731
-        # A key the browser took no notice of (Chromium, at times, of a key
-        # typed within a millisecond of the page's first frame): the user
-        # types it again, not timed; the load has no time to interactive.
+        # A key the browser took no notice of (Chromium, at times, in the
+        # served loads, of a key typed within a millisecond of the page's
+        # first frame: its key down never reaches the page): the user
+        # types it again, not timed, first clicking into the field again
+        # where it has not the focus (its click may go the same way); the
+        # load has no time to interactive.
         lost = seen.get("result") is None
         if lost and key is not None:
-            self.watcher.ask(op="keys", keys=[key], result=self.refs[name]["result"],
-                             field=self.refs[name]["field"], timeout=20, quiet=0.15)
+            focused = "document.activeElement === document.querySelector(%r)" % ref["input"]
+            if ref["click"] and not browser.js(focused):
+                self.watcher.ask(op="click", click=ref["click"], field=ref["field"], timeout=20)
+            self.watcher.ask(op="keys", keys=[key], result=ref["result"], field=ref["field"],
+                             timeout=20, quiet=0.15)
         return {"first": ms(seen["first"]), "complete": ms(seen["complete"]),
                 "interactive": None if lost else ms(seen["result"]), "partial": seen["partial"]}
 

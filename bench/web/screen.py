@@ -320,6 +320,18 @@ def _load(fb, x, r):
         time.sleep(POLL)
 
 
+def _click(fb, x, r):
+    """A click, and the field seen taking the focus."""
+    before = fb.region(r["field"])
+    x.click(*r["click"])
+    deadline = time.time() + r["timeout"]
+    while fb.region(r["field"]) == before:
+        if time.time() > deadline:
+            raise AssertionError("the clicked field showed no focus")
+        time.sleep(POLL)
+    return {}
+
+
 def _keys(fb, x, r):
     """Keys one by one, each once the screen has settled after the one
     before: key to the first look at the framebuffer showing the result
@@ -354,7 +366,7 @@ def _serve(display, fb_path):
     for line in sys.stdin:
         request = json.loads(line)
         try:
-            answer = {"load": _load, "keys": _keys}[request["op"]](fb, x, request)
+            answer = {"load": _load, "click": _click, "keys": _keys}[request["op"]](fb, x, request)
         except Exception as e:  # the answer tells the benchmark
             answer = {"error": "%s: %s" % (type(e).__name__, e)}
         print(json.dumps(answer), flush=True)
