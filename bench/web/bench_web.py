@@ -182,12 +182,20 @@ class Engine:
         given the keyboard by a click into its page."""
         browser.navigate(server.base + "blank.html")
         deadline = time.monotonic() + 30
+        seen = None  # the first load's viewport as looked at, and since when
         while True:
             found = self.screen.fb.find(CALIBRATION)
             if found and found[2] > 300 and found[3] > 300 and (
                     self.viewport is None or found == self.viewport):
                 if self.screen.grab(found) == self.screen.grab(found)[:4] * (found[2] * found[3]):
-                    break
+                    if self.viewport is not None:
+                        break
+                    # A look may catch the page half drawn (its lower part
+                    # only): the viewport is where it stays.
+                    if seen is None or seen[0] != found:
+                        seen = (found, time.monotonic())
+                    elif time.monotonic() - seen[1] >= 0.5:
+                        break
             if time.monotonic() > deadline:
                 raise AssertionError("%s: the blank page did not show (found %r, viewport %r)"
                                      % (self.name, found, self.viewport))
@@ -274,11 +282,11 @@ class Engine:
                                  % (self.name, url, seen))
         ms = lambda t: t * 1000 - origin  # noqa: E731
         # A key the browser took no notice of (Chromium, at times, in the
-        # served loads, of a key typed within a millisecond of the page's
-        # first frame: its key down never reaches the page): the user
-        # types it again, not timed, first clicking into the field again
-        # where it has not the focus (its click may go the same way); the
-        # load has no time to interactive.
+        # served loads, of a key or a click given within a millisecond of
+        # the page's first frame: its key down or its click never reaches
+        # the page): the user types it again, not timed, first clicking
+        # into the field again where it has not the focus; the load has no
+        # time to interactive.
         lost = seen.get("result") is None
         if lost and key is not None:
             focused = "document.activeElement === document.querySelector(%r)" % ref["input"]
