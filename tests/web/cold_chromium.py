@@ -64,7 +64,8 @@ def region(img, rect):
 class ColdLoad:
     """One fresh headless Chromium, one page, its screencast."""
 
-    def __init__(self, url, cpus=None, viewport=VIEWPORT, flags=(), trace=()):
+    def __init__(self, url, cpus=None, viewport=VIEWPORT, flags=(), trace=(), headless=True,
+                 env=None):
         self.url = url
         self._trace = list(trace)  # trace categories recorded from the navigation on
         self.viewport = viewport
@@ -72,12 +73,14 @@ class ColdLoad:
         self._frame_times = []
         self._profile = tempfile.mkdtemp(prefix="tobrel-cold-")
         chromium = shutil.which("chromium") or "/usr/bin/chromium"
-        args = [chromium, "--headless", "--remote-debugging-pipe", "--no-first-run",
+        args = [chromium, "--remote-debugging-pipe", "--no-first-run",
                 "--no-default-browser-check", "--disable-gpu", "--disable-quic",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-extensions", "--mute-audio",
                 "--user-data-dir=" + self._profile,
                 "--window-size=%d,%d" % viewport, *flags, "about:blank"]
+        if headless:
+            args.insert(1, "--headless")
         args[1:1] = sandbox_arguments()
         if cpus:
             args = ["taskset", "-c", cpus] + args
@@ -88,7 +91,7 @@ class ColdLoad:
             os.dup2(to_child_r, 3)
             os.dup2(from_child_w, 4)
 
-        self._process = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=child_fds,
+        self._process = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=child_fds, env=env,
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)
         os.close(to_child_r)

@@ -18,18 +18,21 @@ HERE = Path(__file__).resolve().parent
 class Firefox:
     name = "firefox"
 
-    def __init__(self, javascript=True, minimum_font=None):
+    def __init__(self, javascript=True, minimum_font=None, headless=True, viewport=VIEWPORT,
+                 args=(), env=None, cpus=None):
         npm_dir = os.environ.get("TOBREL_NPM_DIR")
         if not npm_dir or not (Path(npm_dir) / "node_modules" / "puppeteer-core").is_dir():
             raise RuntimeError("TOBREL_NPM_DIR must name the folder of `npm ci` with puppeteer-core")
-        settings = {"executable": "/usr/bin/firefox-esr", "viewport": VIEWPORT,
-                    "javascript": javascript, "port": confined.driver_port(),
-                    "prefs": {}}
+        settings = {"executable": "/usr/bin/firefox-esr", "viewport": viewport,
+                    "javascript": javascript, "headless": headless, "args": list(args),
+                    "port": confined.driver_port(), "prefs": {}}
         if minimum_font is not None:
             settings["prefs"]["font.minimum-size.x-western"] = minimum_font
-        self.bridge = subprocess.Popen(
-            ["node", str(HERE / "firefox_bridge.cjs"), npm_dir, json.dumps(settings)],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        command = ["node", str(HERE / "firefox_bridge.cjs"), npm_dir, json.dumps(settings)]
+        if cpus:
+            command = ["taskset", "-c", cpus] + command
+        self.bridge = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       text=True, env=env)
 
     def _call(self, op, **fields):
         self.bridge.stdin.write(json.dumps(dict(fields, op=op)) + "\n")
@@ -47,6 +50,14 @@ class Firefox:
 
     def back(self):
         self._call("back")
+
+    def navigate(self, url):
+        """Starts the navigation, without waiting for the page."""
+        self._call("navigate", url=url)
+
+    def pid(self):
+        """Firefox's own process, the parent of its others."""
+        return self._call("pid")
 
     def title(self):
         return self._call("title")

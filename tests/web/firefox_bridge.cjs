@@ -28,12 +28,14 @@ async function launch() {
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: settings.executable,
-    headless: true,
+    // On an X display of its own (the benchmark's), the window as it is.
+    headless: settings.headless !== false,
     // The WebDriver BiDi port: 0, Firefox's own choice, unless the run is
     // confined to ports of its own (tools/lib/confined.py).
     debuggingPort: settings.port,
     extraPrefsFirefox: prefs,
-    defaultViewport: { width: settings.viewport[0], height: settings.viewport[1] },
+    args: settings.args || [],
+    defaultViewport: settings.viewport ? { width: settings.viewport[0], height: settings.viewport[1] } : null,
   });
   const page = (await browser.pages())[0] || await browser.newPage();
   return { browser, page };
@@ -47,6 +49,9 @@ function main() {
   });
   const ops = {
     async get({ page }, { url }) { await page.goto(url, { waitUntil: 'load' }); },
+    // Starts the navigation and answers at once; the page is watched otherwise.
+    async navigate({ page }, { url }) { page.goto(url, { waitUntil: 'load' }).catch(() => {}); },
+    async pid({ browser }) { return browser.process().pid; },
     // A page the engine brings back from its page cache fires no load
     // event: done once another document is shown and has loaded.
     async back({ page }) {
