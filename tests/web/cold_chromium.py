@@ -19,7 +19,6 @@ import json
 import os
 import queue
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
